@@ -1,0 +1,73 @@
+// Moving the real X11 pointer and reading it back.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "DesktopPointer.h"
+
+namespace {
+
+class DesktopPointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "these tests need an X display ($DISPLAY)";
+        screenWidth = DisplayWidth(display, DefaultScreen(display));
+        screenHeight = DisplayHeight(display, DefaultScreen(display));
+    }
+    void TearDown() override {
+        if (display) XCloseDisplay(display);
+    }
+
+    void readPointer(int& x, int& y) {
+        Window root, child;
+        int wx, wy;
+        unsigned int mask;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    }
+
+    Display* display = nullptr;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
+TEST_F(DesktopPointerTest, MainDisplayNamesTheDefaultScreen) {
+    EXPECT_EQ(CGMainDisplayID(), static_cast<CGDirectDisplayID>(DefaultScreen(display)) + 1);
+}
+
+TEST_F(DesktopPointerTest, MovesThePointerToTheAbsolutePointRightAway) {
+    struct Case {
+        float x, y;
+        int expectX, expectY;
+    };
+    const Case cases[] = {
+        {720, 337.5f, 720, 338},
+        {0, 0, 0, 0},
+        {13.2f, 801.7f, 13, 802},
+        {static_cast<float>(screenWidth - 1), static_cast<float>(screenHeight - 1), screenWidth - 1,
+         screenHeight - 1},
+        // Beyond the screen the server clamps to the last pixel.
+        {static_cast<float>(screenWidth + 500), -40, screenWidth - 1, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(c.x, c.y)), kCGErrorSuccess);
+        int x = -1, y = -1;
+        readPointer(x, y);
+        EXPECT_EQ(x, c.expectX) << "target " << c.x << ", " << c.y;
+        EXPECT_EQ(y, c.expectY) << "target " << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(DesktopPointerTest, AnUnknownDisplayMovesNothing) {
+    ASSERT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(100, 100)), kCGErrorSuccess);
+    const CGDirectDisplayID unknown[] = {0, static_cast<CGDirectDisplayID>(ScreenCount(display)) + 1};
+    for (CGDirectDisplayID id : unknown) {
+        EXPECT_EQ(CGDisplayMoveCursorToPoint(id, CGPointMake(300, 300)), kCGErrorFailure);
+        int x = -1, y = -1;
+        readPointer(x, y);
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 100);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "ofxDepthGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ofUtils.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFps = 30;
+
+}  // namespace
+
+ofxDepthGenerator::ofxDepthGenerator()
+    : depthPixels(nullptr), coloringMode(2), maxDepth(0), reportedUnfitFrame(false) {
+    CreateRainbowPallet();
+}
+
+ofxDepthGenerator::~ofxDepthGenerator() {
+    delete[] depthPixels;
+}
+
+bool ofxDepthGenerator::setup(DelvoContext* context) {
+    if (!context->isInitialized()) return false;
+
+    XnStatus status = context->getXnContext().FindExistingNode(XN_NODE_TYPE_DEPTH, xnDepthGenerator);
+    printf("%s status: %s\n", "Find depth generator", xnGetStatusString(status));
+    if (status != XN_STATUS_OK) {
+        status = xnDepthGenerator.Create(context->getXnContext());
+        printf("%s status: %s\n", "Create depth generator", xnGetStatusString(status));
+        if (status != XN_STATUS_OK) return false;
+    }
+    ofLog(OF_VERBOSE, "Depth camera inited");
+
+    XnMapOutputMode mode = {kWidth, kHeight, kFps};
+    xnDepthGenerator.SetMapOutputMode(mode);
+    maxDepth = static_cast<float>(xnDepthGenerator.GetDeviceMaxDepth());
+    depthTexture.allocate(kWidth, kHeight, GL_RGBA);
+    if (depthPixels == nullptr) depthPixels = new unsigned char[kWidth * kHeight * 4];
+    std::fill(depthPixels, depthPixels + kWidth * kHeight * 4, 0);
+    colorTable.build(coloringMode, maxDepth);
+    xnDepthGenerator.StartGenerating();
+    return true;
+}
+
+bool ofxDepthGenerator::fitsBuffer(const xn::DepthMetaData& frame) const {
+    const unsigned long long xRes = frame.XRes();
+    const unsigned long long yRes = frame.YRes();
+    const unsigned long long end = frame.XOffset() + (frame.YOffset() + yRes) * xRes;
+    return frame.Data() != nullptr && xRes <= kWidth && yRes <= kHeight &&
+           end <= static_cast<unsigned long long>(kWidth) * kHeight &&
+           frame.DataSize() >= xRes * yRes * sizeof(XnDepthPixel);
+}
+
+void ofxDepthGenerator::generateTexture() {
+    if (depthPixels == nullptr) return;
+    xn::DepthMetaData frame;
+    xnDepthGenerator.GetMetaData(frame);
+    const XnDepthPixel* depth = frame.Data();
+    if (frame.FrameID() == 0) return;
+    if (frame.PixelFormat() == XN_PIXEL_FORMAT_YUV422) puts("its in yuv");
+    if (!fitsBuffer(frame)) {
+        if (!reportedUnfitFrame) {
+            ofLog(OF_WARNING, "depth map of %u by %u does not fit the %d by %d view; not drawn",
+                  frame.XRes(), frame.YRes(), kWidth, kHeight);
+            reportedUnfitFrame = true;
+        }
+        return;
+    }
+
+    if (!colorTable.isBuiltFor(coloringMode, maxDepth)) colorTable.build(coloringMode, maxDepth);
+    const int xRes = static_cast<int>(frame.XRes());
+    const unsigned yEnd = frame.YOffset() + frame.YRes();
+    for (unsigned y = frame.YOffset(); y < yEnd; ++y) {
+        colorTable.colorize(depth, xRes, depthPixels + (frame.XOffset() + y * frame.XRes()) * 4);
+        depth += xRes;
+    }
+    depthTexture.loadData(depthPixels, xRes, static_cast<int>(frame.YRes()), GL_RGBA);
+}
+
+void ofxDepthGenerator::draw(float x, float y, float w, float h) {
+    generateTexture();
+    glColor3f(1, 1, 1);
+    if (depthPixels != nullptr) depthTexture.draw(x, y, w, h);
+}
+
+bool ofxDepthGenerator::hasPixel(int x, int y) const {
+    return depthPixels != nullptr && x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+}
+
+ofColor ofxDepthGenerator::getPixel(int x, int y) {
+    if (!hasPixel(x, y)) return ofColor(0, 0, 0, 0);
+    const unsigned char* pixel = depthPixels + (y * kWidth + x) * 4;
+    return ofColor(pixel[0], pixel[1], pixel[2], 255);
+}
+
+xn::DepthGenerator& ofxDepthGenerator::getXnDepthGenerator() {
+    return xnDepthGenerator;
+}

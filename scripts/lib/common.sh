@@ -12,7 +12,7 @@ HP_PACKAGES=(
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libglew-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils x11-apps imagemagick
   libpoco-dev libfreeimage-dev librtaudio-dev libjpeg-dev
-  xfonts-base pcf2bdf
+  xfonts-base pcf2bdf python3
 )
 
 hp_log() { printf '==> %s\n' "$*" >&2; }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Draws one glyph of the 8x13 font at the current raster position and moves
+// the raster position 8 pixels to the right. Callers pass codes 0 to 255.
+// Both functions set the pixel-unpack state glyphs need and restore it.
+void ofDrawBitmapCharacter(int character);
+
+// Draws text with its first baseline at (x, y, z) in the current projection.
+// A line feed starts a new line at x, 13.6 pixels further down (z = 0);
+// other control characters and bytes of 128 and above are skipped.
+void ofDrawBitmapString(std::string text, float x, float y);
+void ofDrawBitmapString(std::string text, float x, float y, float z);

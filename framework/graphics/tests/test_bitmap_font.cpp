@@ -1,0 +1,258 @@
+#include "gl_canvas.h"
+#include "ofBitmapFont.h"
+#include "ofBitmapFontData.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Frame = std::vector<Rgba>;
+using Record = std::array<unsigned char, 15>;
+
+constexpr Rgba black{0, 0, 0, 0};
+
+Record recordOf(int code) {
+    Record record{};
+    std::copy(bmpChar_8x13_Map[code], bmpChar_8x13_Map[code] + record.size(), record.begin());
+    return record;
+}
+
+bool lit(const Frame& frame, int x, int y) {
+    return !(GlCanvas::at(frame, x, y) == black);
+}
+
+int litPixels(const Frame& frame) {
+    int count = 0;
+    for (const Rgba& p : frame) {
+        count += !(p == black);
+    }
+    return count;
+}
+
+int setBits(const Record& record) {
+    int count = 0;
+    for (size_t row = 1; row < record.size(); ++row) {
+        count += __builtin_popcount(record[row]);
+    }
+    return count;
+}
+
+// A glyph drawn with its raster position at (x, baseline) puts row k of its
+// record (0 = bottom) on the pixel row baseline + 2 - k.
+::testing::AssertionResult glyphAt(const Frame& frame, int code, int x, int baseline) {
+    const Record record = recordOf(code);
+    for (int k = 0; k < OF_BITMAP_FONT_ROWS; ++k) {
+        for (int column = 0; column < 8; ++column) {
+            const bool expected = (record[1 + k] >> (7 - column)) & 1;
+            const int px = x + column;
+            const int py = baseline + 2 - k;
+            if (lit(frame, px, py) != expected) {
+                return ::testing::AssertionFailure() << "glyph " << code << " row " << k << " column " << column
+                                                     << " at (" << px << ", " << py << ") is "
+                                                     << (expected ? "blank" : "lit");
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+Frame drawString(const std::string& text, float x, float y, float z = 0.0f) {
+    GlCanvas::begin();
+    ofDrawBitmapString(text, x, y, z);
+    return GlCanvas::read();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+std::string sourceRoot() {
+    std::string file = __FILE__;
+    for (int level = 0; level < 4; ++level) {
+        file = file.substr(0, file.rfind('/'));
+    }
+    return file;
+}
+
+}  // namespace
+
+TEST(BitmapFontTable, ListedRecordsMatchByteForByte) {
+    const struct {
+        int code;
+        Record record;
+    } cases[] = {
+        {0, {0x08, 0x00, 0x00, 0x00, 0xAA, 0x00, 0x82, 0x00, 0x82, 0x00, 0x82, 0x00, 0xAA, 0x00, 0x00}},
+        {32, {0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {48, {0x08, 0x00, 0x00, 0x00, 0x18, 0x24, 0x42, 0x42, 0x42, 0x42, 0x42, 0x24, 0x18, 0x00, 0x00}},
+        {65, {0x08, 0x00, 0x00, 0x00, 0x42, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x24, 0x18, 0x00, 0x00}},
+        {103, {0x08, 0x00, 0x3C, 0x42, 0x3C, 0x40, 0x38, 0x44, 0x44, 0x3A, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {124, {0x08, 0x00, 0x00, 0x00, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(recordOf(c.code), c.record) << "code " << c.code;
+    }
+}
+
+TEST(BitmapFontTable, EveryCodeHasAnEightPixelCellAndTheGapCodesAreBlank) {
+    const Record space = recordOf(' ');
+    for (int code = 0; code < 256; ++code) {
+        ASSERT_NE(bmpChar_8x13_Map[code], nullptr) << "code " << code;
+        EXPECT_EQ(bmpChar_8x13_Map[code][0], 8) << "code " << code;
+        const bool blank = code == ' ' || (code >= 127 && code <= 160);
+        EXPECT_EQ(recordOf(code) == space, blank) << "code " << code;
+    }
+}
+
+TEST(BitmapFontTable, GeneratorReproducesTheCommittedTable) {
+    const std::string root = sourceRoot();
+    const std::string command = "python3 " + root + "/tools/fontgen/fontgen.py";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string generated;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+        generated.append(chunk, n);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << command << " failed (needs python3, pcf2bdf and xfonts-base)";
+    EXPECT_EQ(generated, readFile(root + "/framework/graphics/ofBitmapFontData.cpp"));
+}
+
+TEST(BitmapCharacter, DrawsTheRecordsBitsAndAdvancesEightPixels) {
+    for (const int code : {0, 48, 65, 103, 124, 200, 255}) {
+        GlCanvas::begin();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glRasterPos2f(100, 50);
+        ofDrawBitmapCharacter(code);
+        ofDrawBitmapCharacter(code);
+        const Frame frame = GlCanvas::read();
+        EXPECT_TRUE(glyphAt(frame, code, 100, 50));
+        EXPECT_TRUE(glyphAt(frame, code, 108, 50));
+        EXPECT_EQ(litPixels(frame), 2 * setBits(recordOf(code))) << "code " << code;
+    }
+}
+
+TEST(BitmapString, LineFeedsStartNewLinesAtXOnTheSpecifiedRows) {
+    const Frame frame = drawString("ab\ncd", 40, 30);
+    EXPECT_TRUE(glyphAt(frame, 'a', 40, 30));
+    EXPECT_TRUE(glyphAt(frame, 'b', 48, 30));
+    EXPECT_TRUE(glyphAt(frame, 'c', 40, 43));
+    EXPECT_TRUE(glyphAt(frame, 'd', 48, 43));
+    EXPECT_EQ(litPixels(frame), setBits(recordOf('a')) + setBits(recordOf('b')) + setBits(recordOf('c')) +
+                                    setBits(recordOf('d')));
+}
+
+TEST(BitmapString, TenLinesFollowTheThirteenPointSixPixelPattern) {
+    const int offsets[] = {0, 13, 27, 40, 54, 68, 81, 95, 108, 122, 136};
+    std::string text = "|";
+    for (int line = 1; line < 11; ++line) {
+        text += "\n|";
+    }
+    const Frame frame = drawString(text, 200, 100);
+    for (const int offset : offsets) {
+        EXPECT_TRUE(glyphAt(frame, '|', 200, 100 + offset)) << "line at offset " << offset;
+    }
+    EXPECT_EQ(litPixels(frame), 11 * setBits(recordOf('|')));
+}
+
+TEST(BitmapString, SkippedBytesAddNoGlyphAndNoSpace) {
+    const struct {
+        const char* text;
+        const char* drawnAs;
+    } cases[] = {
+        {"a\tb", "ab"},         {"a\rb", "ab"},         {"a\x01\x1f" "b", "ab"}, {"a\xc8" "b", "ab"},
+        {"a\x80\xff" "b", "ab"}, {"ab\n", "ab"},         {"\t\r\n", ""},
+    };
+    const Frame reference = drawString("ab", 60, 60);
+    ASSERT_TRUE(glyphAt(reference, 'a', 60, 60));
+    ASSERT_TRUE(glyphAt(reference, 'b', 68, 60));
+    for (const auto& c : cases) {
+        const Frame expected = c.drawnAs == std::string("ab") ? reference : drawString(c.drawnAs, 60, 60);
+        EXPECT_TRUE(drawString(c.text, 60, 60) == expected) << "text " << ::testing::PrintToString(c.text);
+    }
+}
+
+TEST(BitmapString, DeleteCodeDrawsItsBlankGlyphAndAdvances) {
+    const Frame frame = drawString("a\x7f" "b", 60, 60);
+    EXPECT_TRUE(glyphAt(frame, 'a', 60, 60));
+    EXPECT_TRUE(glyphAt(frame, 'b', 76, 60));
+}
+
+TEST(BitmapString, LineStartingOutsideTheViewportDrawsNothing) {
+    // The first line's raster position is just above the window, so the
+    // descenders of its g's would reach into it; the second line is inside.
+    const Frame frame = drawString("gg\nY", 300, -1);
+    EXPECT_TRUE(glyphAt(frame, 'Y', 300, 12));
+    EXPECT_EQ(litPixels(frame), setBits(recordOf('Y')));
+}
+
+TEST(BitmapString, DepthAppliesToTheFirstLineOnly) {
+    // A depth beyond the far plane clips the first line's raster position;
+    // the second line is placed at depth 0 and drawn.
+    const Frame frame = drawString("X\nY", 300, 200, -5000);
+    EXPECT_TRUE(glyphAt(frame, 'Y', 300, 213));
+    EXPECT_EQ(litPixels(frame), setBits(recordOf('Y')));
+}
+
+TEST(BitmapString, TextTakesTheColourCurrentAtItsRasterPosition) {
+    GlCanvas::begin();
+    glColor4f(1, 0, 0, 1);
+    ofDrawBitmapString("A", 10, 20);
+    glColor4f(0, 1, 0, 1);
+    const Frame frame = GlCanvas::read();
+    ASSERT_TRUE(glyphAt(frame, 'A', 10, 20));
+    // The top of the A (record row 11, 0x18) lies on row 20 + 2 - 11.
+    EXPECT_EQ(GlCanvas::at(frame, 13, 11), (Rgba{255, 0, 0, 255}));
+}
+
+TEST(BitmapText, RestoresThePixelStoreAndLeavesTheRasterAfterTheLastGlyph) {
+    const struct {
+        GLenum name;
+        GLint value;
+        GLint initial;
+    } state[] = {
+        {GL_UNPACK_ALIGNMENT, 8, 4},         {GL_UNPACK_ROW_LENGTH, 7, 0},     {GL_UNPACK_SKIP_ROWS, 2, 0},
+        {GL_UNPACK_SKIP_PIXELS, 3, 0},       {GL_UNPACK_LSB_FIRST, GL_TRUE, 0}, {GL_UNPACK_SWAP_BYTES, GL_TRUE, 0},
+    };
+    const struct {
+        const char* name;
+        void (*drawAbc)();
+    } drawers[] = {
+        {"string", [] { ofDrawBitmapString("abc", 10, 20); }},
+        {"characters",
+         [] {
+             glRasterPos2f(10, 20);
+             for (const char c : std::string("abc")) {
+                 ofDrawBitmapCharacter(c);
+             }
+         }},
+    };
+    for (const auto& drawer : drawers) {
+        GlCanvas::begin();
+        for (const auto& s : state) {
+            glPixelStorei(s.name, s.value);
+        }
+        drawer.drawAbc();
+        for (const auto& s : state) {
+            GLint value = -1;
+            glGetIntegerv(s.name, &value);
+            EXPECT_EQ(value, s.value) << drawer.name << ": pixel-store parameter 0x" << std::hex << s.name;
+            glPixelStorei(s.name, s.initial);
+        }
+        GLfloat raster[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        EXPECT_FLOAT_EQ(raster[0], 10 + 3 * 8) << drawer.name;
+        const Frame frame = GlCanvas::read();
+        EXPECT_TRUE(glyphAt(frame, 'a', 10, 20)) << drawer.name;
+        EXPECT_TRUE(glyphAt(frame, 'c', 26, 20)) << drawer.name;
+    }
+}

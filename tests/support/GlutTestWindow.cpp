@@ -1,0 +1,53 @@
+#include "GlutTestWindow.h"
+
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+
+#include <unistd.h>
+
+namespace hp {
+
+namespace {
+
+bool glutStarted = false;
+
+void startGlut() {
+    if (glutStarted) {
+        return;
+    }
+    char programName[] = "hp_test";
+    char* argv[] = {programName, nullptr};
+    int argc = 1;
+    glutInit(&argc, argv);
+    glutStarted = true;
+}
+
+} // namespace
+
+bool displayAvailable() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+int openGlutTestWindow(int width, int height, int x, int y) {
+    startGlut();
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
+    glutInitWindowSize(width, height);
+    glutInitWindowPosition(x, y);
+    const int id = glutCreateWindow("");
+    glutDisplayFunc([] {});
+    return id;
+}
+
+void pumpGlutEvents(int rounds) {
+    for (int i = 0; i < rounds; i++) {
+        glutMainLoopEvent();
+        usleep(5000);
+    }
+}
+
+} // namespace hp

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace hp {
+
+// True when an X server answers on DISPLAY.
+bool displayAvailable();
+
+// Opens a double-buffered RGBA window with alpha and depth at (x, y) and makes
+// it GLUT's current window, initialising GLUT on first use. Returns GLUT's
+// window id. The window is shown once GLUT's events have been processed.
+int openGlutTestWindow(int width, int height, int x = 0, int y = 0);
+
+// Processes pending GLUT events `rounds` times, pausing a few milliseconds
+// between rounds so that the X server can map and resize windows.
+void pumpGlutEvents(int rounds = 10);
+
+} // namespace hp

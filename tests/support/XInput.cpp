@@ -1,0 +1,78 @@
+#include "XInput.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace hp {
+
+namespace {
+
+Display* inputDisplay() {
+    static Display* display = nullptr;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        display = XOpenDisplay(nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (display != nullptr && !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+            XCloseDisplay(display);
+            display = nullptr;
+        }
+    }
+    return display;
+}
+
+bool flushed(Display* display) {
+    XSync(display, False);
+    return true;
+}
+
+} // namespace
+
+bool fakeKey(KeySym key, bool press) {
+    Display* display = inputDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    const KeyCode code = XKeysymToKeycode(display, key);
+    if (code == 0) {
+        return false;
+    }
+    XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
+    return flushed(display);
+}
+
+bool fakeKeyTap(KeySym key) {
+    return fakeKey(key, true) && fakeKey(key, false);
+}
+
+bool fakeButton(unsigned int button, bool press) {
+    Display* display = inputDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
+    return flushed(display);
+}
+
+bool fakePointerMove(int screenX, int screenY) {
+    Display* display = inputDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+    return flushed(display);
+}
+
+bool currentWindowOrigin(int& x, int& y) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) {
+        return false;
+    }
+    Window child = 0;
+    return XTranslateCoordinates(display, drawable, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+}
+
+} // namespace hp

@@ -1,0 +1,206 @@
+// The sensor context against real OpenNI: configurations that open, that fail
+// for each kind of reason, the default file under the data folder, updates and shutdown.
+#include "DelvoContext.h"
+#include "OniRecorder.h"
+#include "sensor_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sensortest::ScopedCwd;
+using sensortest::ScratchDir;
+using sensortest::StdoutCapture;
+
+const std::string kFailure = "DelvoContext.setupUsingXMLFile() failed: ";
+
+struct FailingConfig {
+    const char* name;
+    std::string (*make)(const ScratchDir&);  // returns the file to open
+    std::string enumerationLines;             // printed between "Using file:" and the failure
+    const char* status;
+};
+
+std::string missingFile(const ScratchDir& dir) { return dir.path("absent.xml"); }
+
+std::string corruptRecording(const ScratchDir& dir) {
+    sensortest::writeFile(dir.path("corrupt.oni"), std::string(3000, '\x5a'));
+    return dir.recordingConfig("corrupt.xml", dir.path("corrupt.oni"));
+}
+
+std::string emptyRecording(const ScratchDir& dir) {
+    sensortest::writeFile(dir.path("empty.oni"), "");
+    return dir.recordingConfig("empty.xml", dir.path("empty.oni"));
+}
+
+std::string absentRecording(const ScratchDir& dir) {
+    return dir.recordingConfig("absent_oni.xml", dir.path("absent.oni"));
+}
+
+// The shipped live configuration on a machine without a sensor: the driver
+// reports the device it could not open.
+std::string shippedLive(const ScratchDir&) { return HP_SHIPPED_CONFIG_DIR "/delvo_config.live.xml"; }
+
+std::string malformedXml(const ScratchDir& dir) {
+    sensortest::writeFile(dir.path("broken.xml"), "<OpenNI><ProductionNodes>");
+    return dir.path("broken.xml");
+}
+
+std::string unknownNodeType(const ScratchDir& dir) { return dir.config("bogus.xml", "<Node type=\"Bogus\"/>"); }
+
+class ContextFailure : public ::testing::TestWithParam<FailingConfig> {};
+
+TEST_P(ContextFailure, PrintsEnumerationErrorsThenTheFailureAndIsNotReady) {
+    const FailingConfig& c = GetParam();
+    ScratchDir dir;
+    const std::string file = c.make(dir);
+    DelvoContext context;
+    StdoutCapture out;
+    const bool ok = context.setupUsingXMLFile(file);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(context.isInitialized());
+    EXPECT_EQ(out.finish(), "Using file:" + file + "\n" + c.enumerationLines + kFailure + c.status + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, ContextFailure,
+    ::testing::Values(
+        FailingConfig{"missing_file", missingFile, "", "File not found!"},
+        FailingConfig{"corrupt_recording", corruptRecording, "", "The file is corrupted!"},
+        FailingConfig{"empty_recording", emptyRecording, "", "The file is corrupted!"},
+        FailingConfig{"absent_recording", absentRecording, "", "Failed to open the file!"},
+        FailingConfig{"malformed_xml", malformedXml, "", "The file is corrupted!"},
+        FailingConfig{"unknown_node_type", unknownNodeType, "", "No match found"},
+        FailingConfig{"sensor_absent", shippedLive,
+                      "Device: PrimeSense/SensorV2/5.1.0.41 failed to to enumerate: The device is not connected!\n",
+                      "Can't create any node of the requested type!"}),
+    [](const ::testing::TestParamInfo<FailingConfig>& info) { return std::string(info.param.name); });
+
+TEST(Context, FreshContextIsNotReadyAndShutsDownWithOneLine) {
+    auto context = std::make_unique<DelvoContext>();
+    EXPECT_FALSE(context->isInitialized());
+    StdoutCapture out;
+    context.reset();
+    EXPECT_EQ(out.finish(), "Shutdown\n");
+}
+
+TEST(Context, SuccessPrintsOnlyTheFileAndReleasesItsNodesAtShutdown) {
+    ScratchDir dir;
+    const std::string file = dir.config("empty.xml", "");
+    auto context = std::make_unique<DelvoContext>();
+    {
+        StdoutCapture out;
+        EXPECT_TRUE(context->setupUsingXMLFile(file));
+        EXPECT_EQ(out.finish(), "Using file:" + file + "\n");
+    }
+    EXPECT_TRUE(context->isInitialized());
+
+    xn::MockDepthGenerator mock;
+    ASSERT_EQ(sensortest::createMockDepth(context->getXnContext(), mock, 10000), XN_STATUS_OK);
+    xn::DepthGenerator found;
+    EXPECT_EQ(context->getXnContext().FindExistingNode(XN_NODE_TYPE_DEPTH, found), XN_STATUS_OK)
+        << "getXnContext hands out the context itself, not a copy";
+    found.Release();
+    mock.Release();
+
+    StdoutCapture out;
+    context.reset();
+    EXPECT_EQ(out.finish(), "Shutdown\n");
+}
+
+TEST(Context, RelativeNameIsUsedAsGivenAgainstTheWorkingDirectory) {
+    ScratchDir dir;
+    dir.config("relative.xml", "");
+    ScopedCwd cwd(dir.path(""));
+    ASSERT_TRUE(cwd.ok);
+    DelvoContext context;
+    StdoutCapture out;
+    EXPECT_TRUE(context.setupUsingXMLFile("relative.xml"));
+    EXPECT_EQ(out.finish(), "Using file:relative.xml\n");
+}
+
+// With the working directory three levels below the build root, as the
+// program's own folder is, the data root "../../../data/" is the build's data folder.
+std::string programLikeWorkingDir() {
+    return sensortest::env("HP_DATA_DIR") + "/../addons/tests/program_cwd";
+}
+
+TEST(Context, EmptyNameOpensTheConfiguredDefaultUnderTheDataFolder) {
+    ScopedCwd cwd(programLikeWorkingDir());
+    ASSERT_TRUE(cwd.ok);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    const std::string expected = std::string(here) + "/../../../data/openni/config/delvo_config.xml";
+
+    DelvoContext context;
+    StdoutCapture out;
+    context.setupUsingXMLFile("");
+    const std::string text = out.finish();
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Using file:" + expected + "\n");
+    EXPECT_EQ(sensortest::readFile(expected),
+              sensortest::readFile(HP_SHIPPED_CONFIG_DIR "/delvo_config." HP_SENSOR_SOURCE ".xml"))
+        << "the build copies the configuration HP_SENSOR_SOURCE selects";
+}
+
+TEST(Context, ShippedRecordingConfigurationPlaysTheDemo) {
+    ScopedCwd cwd(programLikeWorkingDir());
+    ASSERT_TRUE(cwd.ok);
+    DelvoContext context;
+    StdoutCapture out;
+    ASSERT_TRUE(context.setupUsingXMLFile(HP_SHIPPED_CONFIG_DIR "/delvo_config.recording.xml"))
+        << out.finish();
+    out.finish();
+
+    xn::DepthGenerator depth;
+    ASSERT_EQ(context.getXnContext().FindExistingNode(XN_NODE_TYPE_DEPTH, depth), XN_STATUS_OK);
+    xn::ImageGenerator image;
+    EXPECT_EQ(context.getXnContext().FindExistingNode(XN_NODE_TYPE_IMAGE, image), XN_STATUS_OK);
+    context.update();
+    EXPECT_GT(depth.GetFrameID(), 0u);
+    image.Release();
+    depth.Release();
+}
+
+TEST(Context, UpdateAdvancesTheNodesOfARecording) {
+    ScratchDir dir;
+    const std::string oni = dir.path("three.oni");
+    {
+        scenes::OniRecorder::Options options;
+        options.withImage = false;
+        std::string error;
+        auto recorder = scenes::OniRecorder::open(oni, options, &error);
+        ASSERT_NE(recorder, nullptr) << error;
+        std::vector<uint16_t> depth(sensortest::kWidth * sensortest::kHeight, 1000);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorder->writeFrame(depth.data(), nullptr, &error)) << error;
+        ASSERT_TRUE(recorder->close(&error)) << error;
+    }
+    DelvoContext context;
+    StdoutCapture out;
+    ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("three.xml", oni)));
+    xn::DepthGenerator depth;
+    ASSERT_EQ(context.getXnContext().FindExistingNode(XN_NODE_TYPE_DEPTH, depth), XN_STATUS_OK);
+    EXPECT_EQ(depth.GetFrameID(), 0u);
+    context.update();
+    EXPECT_EQ(depth.GetFrameID(), 1u);
+    context.update();
+    EXPECT_EQ(depth.GetFrameID(), 2u);
+    depth.Release();
+}
+
+TEST(Context, FailedContextUpdatesWithoutEffectAndStillSaysShutdown) {
+    ScratchDir dir;
+    auto context = std::make_unique<DelvoContext>();
+    StdoutCapture out;
+    EXPECT_FALSE(context->setupUsingXMLFile(dir.path("absent.xml")));
+    context->update();
+    context->update();
+    EXPECT_FALSE(context->isInitialized());
+    context.reset();
+    EXPECT_EQ(out.finish(), "Using file:" + dir.path("absent.xml") + "\n" + kFailure + "File not found!\n" + "Shutdown\n");
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "HandPointer.h"
+
+#include "ofxDepthGenerator.h"
+#include "ofxTrackedUser.h"
+#include "ofxUserGenerator.h"
+
+bool isKnownPoint(const ofPoint& p) { return p.x != 0 && p.y != 0 && p.z != 0; }
+
+bool hasKnownHead(const ofxTrackedUser* user) { return user && isKnownPoint(user->neck.begin); }
+
+int chooseTrackedUser(ofxUserGenerator& user) {
+    for (int i = 0; i < user.getNumTrackedUsers(); ++i) {
+        if (hasKnownHead(user.getTrackedUser(i))) return i;
+    }
+    return -1;
+}
+
+void orderHands(const ofPoint& leftHand, const ofPoint& rightHand, ofPoint& nearHand, ofPoint& farHand) {
+    if (rightHand.z > leftHand.z) {
+        nearHand = leftHand;
+        farHand = rightHand;
+    } else {
+        nearHand = rightHand;
+        farHand = leftHand;
+    }
+}
+
+float normalisedPointerAxis(float value) {
+    float n = value / kPointerDivisor;
+    if (!(n > 0.0f)) return 0.0f;
+    if (n > 1.0f) return 1.0f;
+    return n;
+}
+
+CGPoint pointerTarget(const ofPoint& hand, int screenWidth, int screenHeight) {
+    return CGPointMake(static_cast<float>(screenWidth) * normalisedPointerAxis(hand.x),
+                       static_cast<float>(screenHeight) * normalisedPointerAxis(hand.y));
+}
+
+bool sampleSwatchColor(ofxDepthGenerator& depth, const ofPoint& hand, ofColor& color) {
+    // Truncation toward zero, so -0.5 still lands on pixel 0; NaN fails every test.
+    if (!(hand.x > -1.0f && hand.x < kDepthImageWidth && hand.y > -1.0f && hand.y < kDepthImageHeight))
+        return false;
+    color = depth.getPixel(static_cast<int>(hand.x), static_cast<int>(hand.y));
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The hand pointer: the nearer hand of the first tracked user steers the system
+// pointer while hand-pointer mode is on (space toggles it).
+#include <string>
+
+#include "DelvoContext.h"
+#include "DesktopPointer.h"
+#include "ofBaseApp.h"
+#include "ofTypes.h"
+#include "ofxDepthGenerator.h"
+#include "ofxImageGenerator.h"
+#include "ofxUserGenerator.h"
+
+class testApp : public ofBaseApp {
+public:
+    void setup() override;
+    void update() override;
+    void draw() override;
+
+    void keyPressed(int key) override;
+    void keyReleased(int key) override;
+    void mouseMoved(int x, int y) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mousePressed(int x, int y, int button) override;
+    using ofBaseApp::mouseReleased;
+    void mouseReleased(int x, int y, int button) override;
+    void windowResized(int w, int h) override;
+
+    DelvoContext context;
+    ofxDepthGenerator depth;
+    ofxUserGenerator user;
+    ofxImageGenerator image;
+
+    int trackedUserIndex = -1;
+    ofPoint leftHand;
+    ofPoint rightHand;
+    ofPoint nearHand;
+    ofPoint farHand;
+    ofColor leftColor;
+    ofColor rightColor;
+    CGPoint pointer;
+    bool handPointerMode = false;
+
+private:
+    // Reused every frame, so the overlay allocates only while it grows.
+    std::string overlay;
+};

@@ -43,7 +43,9 @@ HP_XVFB_PID=""
 hp_start_xvfb() {
   local n=${HP_XVFB_DISPLAY:-91}
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: a server that resets when its last client leaves refuses the
+  # connections of the test that starts at that moment.
+  Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   HP_XVFB_PID=$!
   trap hp_stop_xvfb EXIT
   local i

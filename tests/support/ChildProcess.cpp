@@ -48,6 +48,8 @@ ChildResult runInChild(const std::function<int()>& body, int timeoutSeconds) {
         close(errPipe[0]);
         close(outPipe[1]);
         close(errPipe[1]);
+        // Lines reach the parent even if the child dies half-way.
+        setvbuf(stdout, nullptr, _IOLBF, 0);
         exit(body());
     }
     close(outPipe[1]);

@@ -25,12 +25,10 @@ void startGlut() {
 } // namespace
 
 bool displayAvailable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
+    // Kept open: an X server resets when its last client leaves and refuses
+    // connections meanwhile, which would fail the window opened next.
+    static Display* display = XOpenDisplay(nullptr);
+    return display != nullptr;
 }
 
 int openGlutTestWindow(int width, int height, int x, int y) {

@@ -2,7 +2,8 @@
 
 namespace hp {
 
-// True when an X server answers on DISPLAY.
+// True when an X server answers on DISPLAY. Keeps that connection open for
+// the life of the process.
 bool displayAvailable();
 
 // Opens a double-buffered RGBA window with alpha and depth at (x, y) and makes

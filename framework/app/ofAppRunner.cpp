@@ -1,0 +1,86 @@
+#include "ofAppRunner.h"
+
+#include "ofAppGlutWindow.h"
+#include "ofImage.h"
+#include "ofMath.h"
+#include "ofMultiWindow.h"
+#include "ofQtUtils.h"
+#include "ofSoundPlayer.h"
+#include "ofSoundStream.h"
+#include "ofUtils.h"
+
+#include <cstdlib>
+
+ofBaseApp* OFSAptr = nullptr;
+ofAppBaseWindow* window = nullptr;
+ofCoreEvents ofEvents;
+ofEventArgs voidEventArgs;
+
+void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
+    if (windowCount >= OF_MAX_WINDOWS) {
+        return;
+    }
+    // The registry forwards GLUT's callbacks to GLUT windows only.
+    auto* glutWindow = dynamic_cast<ofAppGlutWindow*>(windowPtr);
+    if (glutWindow == nullptr) {
+        ofLog(OF_ERROR, "ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored");
+        return;
+    }
+    window = glutWindow;
+    windows[windowCount] = glutWindow;
+    glutWindow->setupOpenGL(w, h, screenMode);
+    windowCount++;
+}
+
+void ofRunApp(ofBaseApp* app) {
+    OFSAptr = app;
+    if (app != nullptr) {
+        app->mouseX = 0;
+        app->mouseY = 0;
+    }
+    ofSetDataPathRoot("../../../data/");
+    atexit(ofExitCallback);
+
+    if (windowCount == 0) {
+        ofLog(OF_FATAL_ERROR, "ofRunApp: no window was set up; call ofSetupOpenGL first");
+        exit(1);
+    }
+    for (int i = windowCount - 1; i >= 0; i--) {
+        windows[i]->initializeWindow(i);
+    }
+
+    ofSeedRandom();
+    ofResetElapsedTimeCounter();
+    window->runAppViaInfiniteLoop(OFSAptr);
+}
+
+void ofExitCallback() {
+    ofSoundPlayer::closeFmod();
+    ofSoundStreamClose();
+    closeQuicktime();
+    ofCloseFreeImage();
+
+    if (OFSAptr != nullptr) {
+        OFSAptr->exit();
+    }
+    ofEvents.exit.notify(nullptr, voidEventArgs);
+
+    delete OFSAptr;
+    OFSAptr = nullptr;
+}
+
+int ofGetWidth() {
+    return window != nullptr ? static_cast<int>(window->getWindowSize().x) : 0;
+}
+
+int ofGetHeight() {
+    return window != nullptr ? static_cast<int>(window->getWindowSize().y) : 0;
+}
+
+int ofGetScreenWidth() {
+    return window != nullptr ? static_cast<int>(window->getScreenSize().x) : 0;
+}
+
+int ofGetScreenHeight() {
+    return window != nullptr ? static_cast<int>(window->getScreenSize().y) : 0;
+}

@@ -1,0 +1,192 @@
+#include "trace_app.h"
+
+#include "ofSoundPlayer.h"
+#include "ofUtils.h"
+
+#include <GL/freeglut.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines appAndEventLines(const hp::ChildResult& run) {
+    return linesStartingWith(run.out, {"app ", "event "});
+}
+
+// Start-up, three frames, then escape in the main window. The process waits
+// before ofRunApp so that a counter not reset at start-up would show.
+int runThreeFramesThenEscape() {
+    static ofAppGlutWindow mainWindow;
+    ofSetupOpenGL(&mainWindow, 640, 480, OF_WINDOW);
+    static EventTrace events;
+    events.listen();
+    usleep(1200 * 1000);
+
+    auto* app = new TraceApp([](int frame) {
+        if (frame == 3) {
+            pressEscape();
+        }
+    });
+    app->setupHook = [] {
+        printf("elapsed at setup %d\n", ofGetElapsedTimeMillis());
+        printf("width at setup %d\n", ofGetWidth());
+        // Pretend the sound system is open: the exit hook must close it first.
+        bFmodInitialized = true;
+    };
+    app->exitHook = [] { printf("sound still open at exit %d\n", bFmodInitialized ? 1 : 0); };
+    ofRunApp(app);
+    return 99;
+}
+
+TEST(RunnerLifecycle, FirstCallsRunInOrderAndEventsFollowTheApplication) {
+    const hp::ChildResult run = hp::runInChild(runThreeFramesThenEscape);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+
+    const Lines lines = appAndEventLines(run);
+    ASSERT_GE(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0], "app setup");
+    EXPECT_EQ(lines[1], "event setup");
+    EXPECT_EQ(lines[2], "app update");
+    EXPECT_EQ(lines[3], "event update");
+    size_t firstDraw = 0;
+    while (firstDraw < lines.size() && lines[firstDraw] != "app draw") {
+        EXPECT_TRUE(lines[firstDraw] != "event draw") << "a draw event before the first draw";
+        firstDraw++;
+    }
+    ASSERT_LT(firstDraw, lines.size()) << run.out;
+
+    // Each frame callback and its event, the application first.
+    for (size_t i = 0; i + 1 < lines.size(); i++) {
+        for (const char* moment : {"setup", "update", "draw"}) {
+            if (lines[i] == std::string("app ") + moment) {
+                EXPECT_EQ(lines[i + 1], std::string("event ") + moment) << "after line " << i << "\n" << run.out;
+            }
+        }
+    }
+    EXPECT_EQ(run.out.find("[main window not bound]"), std::string::npos) << run.out;
+
+    const Lines ending(lines.end() - 5, lines.end());
+    EXPECT_EQ(ending, (Lines{"app keyPressed 27", "event keyPressed 27", "app exit", "event exit", "app destroyed"}))
+        << run.out;
+    EXPECT_NE(run.out.find("sound still open at exit 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("width at setup 640"), std::string::npos) << run.out;
+}
+
+TEST(RunnerLifecycle, ElapsedTimeCountsFromStartUp) {
+    const hp::ChildResult run = hp::runInChild(runThreeFramesThenEscape);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    int elapsed = -1;
+    for (const std::string& line : linesStartingWith(run.out, {"elapsed at setup "})) {
+        elapsed = std::stoi(line.substr(17));
+    }
+    ASSERT_GE(elapsed, 0) << run.out;
+    EXPECT_LT(elapsed, 1000) << "the counter still includes the 1.2 s before ofRunApp";
+}
+
+int runWithoutApplication() {
+    static ofAppGlutWindow mainWindow;
+    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    static EventTrace events;
+    events.listen();
+    static int updates = 0;
+    struct Script {
+        void onUpdate(const void*, ofEventArgs&) {
+            if (++updates == 3) {
+                pressEscape();
+            }
+        }
+    };
+    static Script script;
+    ofEvents.update += Poco::delegate(&script, &Script::onUpdate);
+    ofRunApp(nullptr);
+    return 99;
+}
+
+TEST(RunnerLifecycle, NullApplicationRunsOnCoreEventsAlone) {
+    const hp::ChildResult run = hp::runInChild(runWithoutApplication);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0);
+    const Lines lines = appAndEventLines(run);
+    ASSERT_GE(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines.front(), "event setup");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "event draw"), 2) << run.out;
+    const Lines ending(lines.end() - 2, lines.end());
+    EXPECT_EQ(ending, (Lines{"event keyPressed 27", "event exit"})) << run.out;
+}
+
+int registerFourWindows() {
+    static ofAppGlutWindow windowObjects[4];
+    for (int i = 0; i < 3; i++) {
+        ofSetupOpenGL(&windowObjects[i], 200, 100, OF_WINDOW);
+    }
+    ofSetupOpenGL(&windowObjects[3], 200, 100, OF_WINDOW);
+    printf("count %d\n", windowCount);
+    printf("bound is third %d\n", window == &windowObjects[2] ? 1 : 0);
+    printf("fourth id %d\n", windowObjects[3].windowId);
+    // GLUT numbers its windows 1, 2, 3, ...: the next one shows how many exist.
+    printf("next GLUT window %d\n", glutCreateWindow(""));
+    return 0;
+}
+
+TEST(RunnerLifecycle, FourthWindowIsIgnored) {
+    const hp::ChildResult run = hp::runInChild(registerFourWindows);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    EXPECT_EQ(linesOf(run.out), (Lines{"count 3", "bound is third 1", "fourth id 0", "next GLUT window 4"}));
+}
+
+int registerAWindowOfAnotherKind() {
+    static ofAppBaseWindow notGlut;
+    ofSetupOpenGL(&notGlut, 200, 100, OF_WINDOW);
+    ofSetupOpenGL(nullptr, 200, 100, OF_WINDOW);
+    printf("count %d\n", windowCount);
+    printf("bound %d\n", window != nullptr ? 1 : 0);
+    return 0;
+}
+
+TEST(RunnerLifecycle, OnlyGlutWindowsAreRegistered) {
+    const hp::ChildResult run = hp::runInChild(registerAWindowOfAnotherKind);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(linesOf(run.out), (Lines{"OF_ERROR: ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored",
+                                       "OF_ERROR: ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored",
+                                       "count 0", "bound 0"}));
+}
+
+int setUpWithoutDisplay() {
+    unsetenv("DISPLAY");
+    static ofAppGlutWindow mainWindow;
+    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    puts("still running");
+    return 0;
+}
+
+TEST(RunnerLifecycle, MissingDisplayEndsWithAClearMessage) {
+    const hp::ChildResult run = hp::runInChild(setUpWithoutDisplay);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out,
+              "OF_FATAL_ERROR: cannot open the X display \"\": the program needs a running X server (set DISPLAY)\n");
+}
+
+int runWithoutWindow() {
+    auto* app = new TraceApp([](int) {});
+    ofRunApp(app);
+    return 99;
+}
+
+TEST(RunnerLifecycle, RunningWithoutAWindowEndsCleanly) {
+    const hp::ChildResult run = hp::runInChild(runWithoutWindow);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(linesOf(run.out),
+              (Lines{"OF_FATAL_ERROR: ofRunApp: no window was set up; call ofSetupOpenGL first", "app exit",
+                     "app destroyed"}));
+}
+
+} // namespace

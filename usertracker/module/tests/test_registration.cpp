@@ -1,0 +1,66 @@
+// The module is found by OpenNI like any middleware: niReg lists it, the context
+// enumerates it over a depth node, and it needs that depth node.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "UserNodeRig.h"
+
+namespace usertracker_module_test {
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+TEST(ModuleRegistration, NiRegListsTheUserNodeUnderThePrivateModuleList) {
+    const std::string listing = run("niReg -l 2>&1");
+    const std::string library = std::string(HP_MODULE_FILE) + " (compiled with OpenNI 1.5";
+    const std::size_t at = listing.find(library);
+    ASSERT_NE(at, std::string::npos) << listing;
+    const std::size_t entry = listing.find('\n', at);
+    ASSERT_NE(entry, std::string::npos);
+    EXPECT_EQ(listing.compare(entry + 1, 40, "\tUser: Handpointer/DepthUserTracker/1.0."), 0)
+        << listing.substr(at, 200);
+}
+
+TEST(ModuleRegistration, ContextEnumeratesTheNodeOverTheDepthNode) {
+    MockDepthRig rig;
+    ASSERT_EQ(rig.open(), "");
+    xn::NodeInfoList trees;
+    ASSERT_EQ(rig.context.EnumerateProductionTrees(XN_NODE_TYPE_USER, nullptr, trees), XN_STATUS_OK);
+    int ours = 0;
+    for (xn::NodeInfoList::Iterator it = trees.Begin(); it != trees.End(); ++it) {
+        xn::NodeInfo info = *it;
+        const XnProductionNodeDescription& d = info.GetDescription();
+        if (std::string(d.strVendor) != "Handpointer") continue;
+        ++ours;
+        EXPECT_STREQ(d.strName, "DepthUserTracker");
+        EXPECT_EQ(d.Type, XN_NODE_TYPE_USER);
+        xn::NodeInfoList& needed = info.GetNeededNodes();
+        ASSERT_NE(needed.Begin(), needed.End());
+        xn::NodeInfo input = *needed.Begin();
+        EXPECT_EQ(input.GetDescription().Type, XN_NODE_TYPE_DEPTH);
+        EXPECT_STREQ(input.GetInstanceName(), "MockDepth");
+    }
+    EXPECT_GE(ours, 1);
+}
+
+TEST(ModuleRegistration, WithoutADepthNodeNoUserNodeCanBeCreated) {
+    xn::Context context;
+    ASSERT_EQ(context.Init(), XN_STATUS_OK);
+    xn::UserGenerator user;
+    const XnStatus status = user.Create(context);
+    EXPECT_NE(status, XN_STATUS_OK);
+    EXPECT_FALSE(user.IsValid());
+}
+
+}  // namespace
+}  // namespace usertracker_module_test

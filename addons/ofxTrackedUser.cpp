@@ -64,6 +64,8 @@ ofxLimb* ofxTrackedUser::limb(int index) {
 }
 
 void ofxTrackedUser::updateLimb(ofxLimb& limb) {
+    // A record of a generator that has no node yet has nothing to ask.
+    if (!xnUserGenerator || !xnUserGenerator->IsValid() || !depthGenerator) return;
     xn::SkeletonCapability skeleton = xnUserGenerator->GetSkeletonCap();
     if (!skeleton.IsTracking(id)) return;
 

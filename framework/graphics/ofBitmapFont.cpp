@@ -2,7 +2,7 @@
 
 #include "ofBitmapFontData.h"
 
-#include <GL/glew.h>
+#include <GL/gl.h>
 
 #include <utility>
 

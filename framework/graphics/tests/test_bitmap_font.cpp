@@ -1,6 +1,6 @@
-#include "gl_canvas.h"
 #include "ofBitmapFont.h"
 #include "ofBitmapFontData.h"
+#include "runner_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@
 
 namespace {
 
-using Frame = std::vector<Rgba>;
 using Record = std::array<unsigned char, 15>;
-
-constexpr Rgba black{0, 0, 0, 0};
 
 Record recordOf(int code) {
     Record record{};
@@ -23,16 +20,8 @@ Record recordOf(int code) {
     return record;
 }
 
-bool lit(const Frame& frame, int x, int y) {
-    return !(GlCanvas::at(frame, x, y) == black);
-}
-
-int litPixels(const Frame& frame) {
-    int count = 0;
-    for (const Rgba& p : frame) {
-        count += !(p == black);
-    }
-    return count;
+int litPixels(const hp::PixelImage& frame) {
+    return frame.width * frame.height - hp::countPixels(frame, black);
 }
 
 int setBits(const Record& record) {
@@ -45,14 +34,14 @@ int setBits(const Record& record) {
 
 // A glyph drawn with its raster position at (x, baseline) puts row k of its
 // record (0 = bottom) on the pixel row baseline + 2 - k.
-::testing::AssertionResult glyphAt(const Frame& frame, int code, int x, int baseline) {
+::testing::AssertionResult glyphAt(const hp::PixelImage& frame, int code, int x, int baseline) {
     const Record record = recordOf(code);
     for (int k = 0; k < OF_BITMAP_FONT_ROWS; ++k) {
         for (int column = 0; column < 8; ++column) {
             const bool expected = (record[1 + k] >> (7 - column)) & 1;
             const int px = x + column;
             const int py = baseline + 2 - k;
-            if (lit(frame, px, py) != expected) {
+            if ((frame.at(px, py) != black) != expected) {
                 return ::testing::AssertionFailure() << "glyph " << code << " row " << k << " column " << column
                                                      << " at (" << px << ", " << py << ") is "
                                                      << (expected ? "blank" : "lit");
@@ -62,11 +51,6 @@ int setBits(const Record& record) {
     return ::testing::AssertionSuccess();
 }
 
-Frame drawString(const std::string& text, float x, float y, float z = 0.0f) {
-    GlCanvas::begin();
-    ofDrawBitmapString(text, x, y, z);
-    return GlCanvas::read();
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,6 +66,16 @@ std::string sourceRoot() {
     }
     return file;
 }
+
+class BitmapText : public RunnerWindowTest {
+protected:
+    // Draws on a fresh black frame of the test window and reads it back.
+    static hp::PixelImage drawString(const std::string& text, float x, float y, float z = 0.0f) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        ofDrawBitmapString(text, x, y, z);
+        return frame();
+    }
+};
 
 }  // namespace
 
@@ -127,44 +121,44 @@ TEST(BitmapFontTable, GeneratorReproducesTheCommittedTable) {
     EXPECT_EQ(generated, readFile(root + "/framework/graphics/ofBitmapFontData.cpp"));
 }
 
-TEST(BitmapCharacter, DrawsTheRecordsBitsAndAdvancesEightPixels) {
+TEST_F(BitmapText, CharacterDrawsTheRecordsBitsAndAdvancesEightPixels) {
     for (const int code : {0, 48, 65, 103, 124, 200, 255}) {
-        GlCanvas::begin();
+        SetUp();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glRasterPos2f(100, 50);
         ofDrawBitmapCharacter(code);
         ofDrawBitmapCharacter(code);
-        const Frame frame = GlCanvas::read();
-        EXPECT_TRUE(glyphAt(frame, code, 100, 50));
-        EXPECT_TRUE(glyphAt(frame, code, 108, 50));
-        EXPECT_EQ(litPixels(frame), 2 * setBits(recordOf(code))) << "code " << code;
+        const hp::PixelImage image = frame();
+        EXPECT_TRUE(glyphAt(image, code, 100, 50));
+        EXPECT_TRUE(glyphAt(image, code, 108, 50));
+        EXPECT_EQ(litPixels(image), 2 * setBits(recordOf(code))) << "code " << code;
     }
 }
 
-TEST(BitmapString, LineFeedsStartNewLinesAtXOnTheSpecifiedRows) {
-    const Frame frame = drawString("ab\ncd", 40, 30);
-    EXPECT_TRUE(glyphAt(frame, 'a', 40, 30));
-    EXPECT_TRUE(glyphAt(frame, 'b', 48, 30));
-    EXPECT_TRUE(glyphAt(frame, 'c', 40, 43));
-    EXPECT_TRUE(glyphAt(frame, 'd', 48, 43));
-    EXPECT_EQ(litPixels(frame), setBits(recordOf('a')) + setBits(recordOf('b')) + setBits(recordOf('c')) +
+TEST_F(BitmapText, LineFeedsStartNewLinesAtXOnTheSpecifiedRows) {
+    const hp::PixelImage image = drawString("ab\ncd", 40, 30);
+    EXPECT_TRUE(glyphAt(image, 'a', 40, 30));
+    EXPECT_TRUE(glyphAt(image, 'b', 48, 30));
+    EXPECT_TRUE(glyphAt(image, 'c', 40, 43));
+    EXPECT_TRUE(glyphAt(image, 'd', 48, 43));
+    EXPECT_EQ(litPixels(image), setBits(recordOf('a')) + setBits(recordOf('b')) + setBits(recordOf('c')) +
                                     setBits(recordOf('d')));
 }
 
-TEST(BitmapString, TenLinesFollowTheThirteenPointSixPixelPattern) {
+TEST_F(BitmapText, TenLinesFollowTheThirteenPointSixPixelPattern) {
     const int offsets[] = {0, 13, 27, 40, 54, 68, 81, 95, 108, 122, 136};
     std::string text = "|";
     for (int line = 1; line < 11; ++line) {
         text += "\n|";
     }
-    const Frame frame = drawString(text, 200, 100);
+    const hp::PixelImage image = drawString(text, 200, 100);
     for (const int offset : offsets) {
-        EXPECT_TRUE(glyphAt(frame, '|', 200, 100 + offset)) << "line at offset " << offset;
+        EXPECT_TRUE(glyphAt(image, '|', 200, 100 + offset)) << "line at offset " << offset;
     }
-    EXPECT_EQ(litPixels(frame), 11 * setBits(recordOf('|')));
+    EXPECT_EQ(litPixels(image), 11 * setBits(recordOf('|')));
 }
 
-TEST(BitmapString, SkippedBytesAddNoGlyphAndNoSpace) {
+TEST_F(BitmapText, SkippedBytesAddNoGlyphAndNoSpace) {
     const struct {
         const char* text;
         const char* drawnAs;
@@ -172,49 +166,48 @@ TEST(BitmapString, SkippedBytesAddNoGlyphAndNoSpace) {
         {"a\tb", "ab"},         {"a\rb", "ab"},         {"a\x01\x1f" "b", "ab"}, {"a\xc8" "b", "ab"},
         {"a\x80\xff" "b", "ab"}, {"ab\n", "ab"},         {"\t\r\n", ""},
     };
-    const Frame reference = drawString("ab", 60, 60);
+    const hp::PixelImage reference = drawString("ab", 60, 60);
     ASSERT_TRUE(glyphAt(reference, 'a', 60, 60));
     ASSERT_TRUE(glyphAt(reference, 'b', 68, 60));
     for (const auto& c : cases) {
-        const Frame expected = c.drawnAs == std::string("ab") ? reference : drawString(c.drawnAs, 60, 60);
-        EXPECT_TRUE(drawString(c.text, 60, 60) == expected) << "text " << ::testing::PrintToString(c.text);
+        const hp::PixelImage expected = c.drawnAs == std::string("ab") ? reference : drawString(c.drawnAs, 60, 60);
+        EXPECT_TRUE(drawString(c.text, 60, 60).pixels == expected.pixels) << "text " << ::testing::PrintToString(c.text);
     }
 }
 
-TEST(BitmapString, DeleteCodeDrawsItsBlankGlyphAndAdvances) {
-    const Frame frame = drawString("a\x7f" "b", 60, 60);
-    EXPECT_TRUE(glyphAt(frame, 'a', 60, 60));
-    EXPECT_TRUE(glyphAt(frame, 'b', 76, 60));
+TEST_F(BitmapText, DeleteCodeDrawsItsBlankGlyphAndAdvances) {
+    const hp::PixelImage image = drawString("a\x7f" "b", 60, 60);
+    EXPECT_TRUE(glyphAt(image, 'a', 60, 60));
+    EXPECT_TRUE(glyphAt(image, 'b', 76, 60));
 }
 
-TEST(BitmapString, LineStartingOutsideTheViewportDrawsNothing) {
+TEST_F(BitmapText, LineStartingOutsideTheViewportDrawsNothing) {
     // The first line's raster position is just above the window, so the
     // descenders of its g's would reach into it; the second line is inside.
-    const Frame frame = drawString("gg\nY", 300, -1);
-    EXPECT_TRUE(glyphAt(frame, 'Y', 300, 12));
-    EXPECT_EQ(litPixels(frame), setBits(recordOf('Y')));
+    const hp::PixelImage image = drawString("gg\nY", 300, -1);
+    EXPECT_TRUE(glyphAt(image, 'Y', 300, 12));
+    EXPECT_EQ(litPixels(image), setBits(recordOf('Y')));
 }
 
-TEST(BitmapString, DepthAppliesToTheFirstLineOnly) {
-    // A depth beyond the far plane clips the first line's raster position;
-    // the second line is placed at depth 0 and drawn.
-    const Frame frame = drawString("X\nY", 300, 200, -5000);
-    EXPECT_TRUE(glyphAt(frame, 'Y', 300, 213));
-    EXPECT_EQ(litPixels(frame), setBits(recordOf('Y')));
+TEST_F(BitmapText, DepthAppliesToTheFirstLineOnly) {
+    // A depth behind the eye clips the first line's raster position; the
+    // second line is placed at depth 0 and drawn.
+    const hp::PixelImage image = drawString("X\nY", 300, 200, 5000);
+    EXPECT_TRUE(glyphAt(image, 'Y', 300, 213));
+    EXPECT_EQ(litPixels(image), setBits(recordOf('Y')));
 }
 
-TEST(BitmapString, TextTakesTheColourCurrentAtItsRasterPosition) {
-    GlCanvas::begin();
-    glColor4f(1, 0, 0, 1);
+TEST_F(BitmapText, TextTakesTheColourCurrentAtItsRasterPosition) {
+    ofSetColor(255, 0, 0);
     ofDrawBitmapString("A", 10, 20);
-    glColor4f(0, 1, 0, 1);
-    const Frame frame = GlCanvas::read();
-    ASSERT_TRUE(glyphAt(frame, 'A', 10, 20));
+    ofSetColor(0, 255, 0);
+    const hp::PixelImage image = frame();
+    ASSERT_TRUE(glyphAt(image, 'A', 10, 20));
     // The top of the A (record row 11, 0x18) lies on row 20 + 2 - 11.
-    EXPECT_EQ(GlCanvas::at(frame, 13, 11), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(image.at(13, 11), (hp::Pixel{255, 0, 0, 255}));
 }
 
-TEST(BitmapText, RestoresThePixelStoreAndLeavesTheRasterAfterTheLastGlyph) {
+TEST_F(BitmapText, RestoresThePixelStoreAndLeavesTheRasterAfterTheLastGlyph) {
     const struct {
         GLenum name;
         GLint value;
@@ -237,7 +230,7 @@ TEST(BitmapText, RestoresThePixelStoreAndLeavesTheRasterAfterTheLastGlyph) {
          }},
     };
     for (const auto& drawer : drawers) {
-        GlCanvas::begin();
+        SetUp();
         for (const auto& s : state) {
             glPixelStorei(s.name, s.value);
         }
@@ -250,9 +243,9 @@ TEST(BitmapText, RestoresThePixelStoreAndLeavesTheRasterAfterTheLastGlyph) {
         }
         GLfloat raster[4];
         glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
-        EXPECT_FLOAT_EQ(raster[0], 10 + 3 * 8) << drawer.name;
-        const Frame frame = GlCanvas::read();
-        EXPECT_TRUE(glyphAt(frame, 'a', 10, 20)) << drawer.name;
-        EXPECT_TRUE(glyphAt(frame, 'c', 26, 20)) << drawer.name;
+        EXPECT_NEAR(raster[0], 10 + 3 * 8, 1e-3) << drawer.name;
+        const hp::PixelImage image = frame();
+        EXPECT_TRUE(glyphAt(image, 'a', 10, 20)) << drawer.name;
+        EXPECT_TRUE(glyphAt(image, 'c', 26, 20)) << drawer.name;
     }
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ofBaseDraws.h"
+#include "ofTypes.h"
+
+#include <GL/gl.h>
+
+// Turns the texture edge hack on: 2D textures held in larger power-of-two
+// storage are drawn with their texture coordinates inset by one texel on each
+// side, so linear filtering never reaches the unused part of the storage.
+void ofEnableTextureEdgeHack();
+
+// One OpenGL texture object: storage of a fixed size, sub-image uploads, and
+// drawing as a tinted rectangle honouring the rectangle mode and an anchor.
+// Every call needs the window's GL context to be current. A texture owns its
+// GL name and cannot be copied.
+class ofTexture : public ofBaseDraws {
+public:
+    ofTexture() = default;
+    ~ofTexture() override;
+    ofTexture(const ofTexture&) = delete;
+    ofTexture& operator=(const ofTexture&) = delete;
+
+    void draw(float x, float y) override;
+    void draw(float x, float y, float w, float h) override;
+    float getHeight() override;
+    float getWidth() override;
+    void setAnchorPercent(float xPct, float yPct) override;
+    void setAnchorPoint(float x, float y) override;
+    void resetAnchor() override;
+
+    // Defines storage of w by h pixels, a rectangle texture when useArb is set
+    // and the context offers them, otherwise a 2D texture rounded up to powers
+    // of two. The three-argument form takes useArb from ofGetUsingArbTex().
+    virtual void allocate(int w, int h, int internalFormat);
+    virtual void allocate(int w, int h, int internalFormat, bool useArb);
+    virtual void bind();
+    virtual void unbind();
+
+    // Replaces the top-left w by h pixels of the storage with tightly packed
+    // rows in pixelFormat; refused with an error when larger than the storage.
+    void loadData(const unsigned char* pixels, int w, int h, int pixelFormat);
+    void loadData(const void* pixels, int w, int h, int pixelFormat);
+
+    void draw(float x, float y, float z, float w, float h);
+
+    bool bAllocated = false;
+    int pixelFormat = 0;
+    int internalFormat = 0;
+    int target = GL_TEXTURE_2D;
+    int pixelType = GL_UNSIGNED_BYTE;
+    float maxTexCoordS = 0.0f;
+    float maxTexCoordT = 0.0f;
+    float textureWidth = 0.0f;
+    float textureHeight = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool bFlip = false;
+    GLuint textureId = 0;
+    unsigned int mipmapMode = 0;
+    ofPoint anchor;
+    bool bAnchorIsPercent = false;
+
+private:
+    void release();
+};

@@ -30,12 +30,12 @@ bool flushed(Display* display) {
 
 } // namespace
 
-bool fakeKey(KeySym key, bool press) {
+bool fakeKey(unsigned long keySym, bool press) {
     Display* display = inputDisplay();
     if (display == nullptr) {
         return false;
     }
-    const KeyCode code = XKeysymToKeycode(display, key);
+    const KeyCode code = XKeysymToKeycode(display, keySym);
     if (code == 0) {
         return false;
     }
@@ -43,8 +43,8 @@ bool fakeKey(KeySym key, bool press) {
     return flushed(display);
 }
 
-bool fakeKeyTap(KeySym key) {
-    return fakeKey(key, true) && fakeKey(key, false);
+bool fakeKeyTap(unsigned long keySym) {
+    return fakeKey(keySym, true) && fakeKey(keySym, false);
 }
 
 bool fakeButton(unsigned int button, bool press) {
@@ -62,6 +62,16 @@ bool fakePointerMove(int screenX, int screenY) {
         return false;
     }
     XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+    return flushed(display);
+}
+
+bool focusCurrentWindow() {
+    Display* display = inputDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) {
+        return false;
+    }
+    XSetInputFocus(display, drawable, RevertToPointerRoot, CurrentTime);
     return flushed(display);
 }
 

@@ -1,0 +1,249 @@
+// The image generator against real OpenNI: mock image nodes and recordings in a
+// real context, the camera view read back from a real window.
+#include "DelvoContext.h"
+#include "OniRecorder.h"
+#include "ofxImageGenerator.h"
+#include "sensor_fixtures.h"
+#include "view_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sensortest::kHeight;
+using sensortest::kWidth;
+using sensortest::ScratchDir;
+using sensortest::StdoutCapture;
+
+constexpr int kPixels = kWidth * kHeight;
+
+std::vector<unsigned char> pattern(int seed) {
+    std::vector<unsigned char> rgb(kPixels * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned char* p = &rgb[(y * kWidth + x) * 3];
+            p[0] = static_cast<unsigned char>(x + seed);
+            p[1] = static_cast<unsigned char>(y * 2);
+            p[2] = static_cast<unsigned char>((x / 8 + y / 8) % 2 ? 230 : 20);
+        }
+    }
+    return rgb;
+}
+
+std::vector<unsigned char> bufferOf(const ofxImageGenerator& image) {
+    return std::vector<unsigned char>(image.imagePixels, image.imagePixels + kPixels * 3);
+}
+
+// Pixels of the view that differ from the RGB image by more than tolerance in a channel.
+int viewDifferences(const hp::PixelImage& shown, const std::vector<unsigned char>& rgb, int tolerance) {
+    int differences = 0;
+    for (int i = 0; i < kPixels; ++i) {
+        const hp::Pixel& s = shown.pixels[i];
+        if (std::abs(s.r - rgb[i * 3]) > tolerance || std::abs(s.g - rgb[i * 3 + 1]) > tolerance ||
+            std::abs(s.b - rgb[i * 3 + 2]) > tolerance) {
+            ++differences;
+        }
+    }
+    return differences;
+}
+
+DelvoContext* openEmpty(DelvoContext& context, const ScratchDir& dir) {
+    StdoutCapture quiet;
+    return context.setupUsingXMLFile(dir.config("empty.xml", "")) ? &context : nullptr;
+}
+
+class ImageWithMock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sensortest::beginView();
+        ASSERT_NE(openEmpty(context, dir), nullptr);
+        ASSERT_EQ(sensortest::createMockImage(context.getXnContext(), mock), XN_STATUS_OK);
+    }
+    void TearDown() override { mock.Release(); }
+
+    void deliver(XnUInt32 frameId, const std::vector<unsigned char>& rgb) {
+        ASSERT_EQ(mock.SetData(frameId, frameId * 33333ull, rgb.size(), rgb.data()), XN_STATUS_OK);
+    }
+
+    ScratchDir dir;
+    DelvoContext context;
+    xn::MockImageGenerator mock;
+};
+
+TEST(ImageGenerator, SetupOnAContextThatIsNotReadyPrintsNothingAndChangesNothing) {
+    DelvoContext context;
+    ofxImageGenerator image;
+    StdoutCapture out;
+    EXPECT_FALSE(image.setup(&context));
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_EQ(image.imagePixels, nullptr);
+    EXPECT_FALSE(image.imageTexture.bAllocated);
+    EXPECT_FALSE(image.xnImageGenerator.IsValid());
+}
+
+TEST(ImageGenerator, WithoutAnImageNodeOneLineTellsWhy) {
+    ScratchDir dir;
+    DelvoContext context;
+    ASSERT_NE(openEmpty(context, dir), nullptr);
+    ofxImageGenerator image;
+    StdoutCapture out;
+    EXPECT_FALSE(image.setup(&context));
+    EXPECT_EQ(out.finish(), "Setup Image Camera failed: Can't create any node of the requested type!\n");
+    EXPECT_EQ(image.imagePixels, nullptr);
+    EXPECT_FALSE(image.imageTexture.bAllocated);
+}
+
+TEST(ImageGenerator, ARecordingWithoutImagesFailsWithOneLine) {
+    ScratchDir dir;
+    const std::string oni = dir.path("depth_only.oni");
+    {
+        scenes::OniRecorder::Options options;
+        options.withImage = false;
+        std::string error;
+        auto recorder = scenes::OniRecorder::open(oni, options, &error);
+        ASSERT_NE(recorder, nullptr) << error;
+        std::vector<uint16_t> depth(kPixels, 1500);
+        ASSERT_TRUE(recorder->writeFrame(depth.data(), nullptr, &error)) << error;
+        ASSERT_TRUE(recorder->close(&error)) << error;
+    }
+    DelvoContext context;
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("depth_only.xml", oni)));
+    }
+    ofxImageGenerator image;
+    StdoutCapture out;
+    EXPECT_FALSE(image.setup(&context));
+    EXPECT_EQ(out.finish(), "Setup Image Camera failed: Can't create any node of the requested type!\n");
+}
+
+TEST_F(ImageWithMock, SetupCreatesOnTheNodeAndAsksFor640By480At30) {
+    ofxImageGenerator image;
+    StdoutCapture out;
+    ASSERT_TRUE(image.setup(&context));
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_EQ(image.xnImageGenerator.GetHandle(), mock.GetHandle());
+    EXPECT_NE(image.imagePixels, nullptr);
+    EXPECT_TRUE(image.imageTexture.bAllocated);
+    EXPECT_EQ(image.imageTexture.internalFormat, GL_RGBA);
+    XnMapOutputMode mode;
+    ASSERT_EQ(mock.GetMapOutputMode(mode), XN_STATUS_OK);
+    EXPECT_EQ(mode.nXRes, 640u);
+    EXPECT_EQ(mode.nYRes, 480u);
+    EXPECT_EQ(mode.nFPS, 30u);
+    EXPECT_TRUE(mock.IsGenerating());
+}
+
+TEST_F(ImageWithMock, TheDrawnViewIsTheImageUntintedAndLeavesWhite) {
+    ofxImageGenerator image;
+    ASSERT_TRUE(image.setup(&context));
+    image.generateTexture();  // the node holds no image yet
+    const std::vector<unsigned char> rgb = pattern(3);
+    deliver(1, rgb);
+    glColor4f(1, 0, 0, 0.25f);
+    image.draw(0, 0, 640, 480);
+    const sensortest::CurrentColor after = sensortest::currentColor();
+    EXPECT_EQ(after.r, 1.0f);
+    EXPECT_EQ(after.g, 1.0f);
+    EXPECT_EQ(after.b, 1.0f);
+    EXPECT_EQ(bufferOf(image), rgb);
+    EXPECT_EQ(viewDifferences(sensortest::readView(), rgb, 0), 0);
+}
+
+TEST_F(ImageWithMock, DrawingTwiceWithoutANewImageShowsTheSamePicture) {
+    ofxImageGenerator image;
+    ASSERT_TRUE(image.setup(&context));
+    const std::vector<unsigned char> rgb = pattern(11);
+    deliver(1, rgb);
+    image.draw(0, 0, 640, 480);
+    const hp::PixelImage first = sensortest::readView();
+    sensortest::beginView();
+    image.draw(0, 0, 640, 480);
+    EXPECT_EQ(bufferOf(image), rgb);
+    EXPECT_EQ(hp::countDifferences(sensortest::readView(), first), 0);
+    EXPECT_EQ(viewDifferences(first, rgb, 0), 0);
+}
+
+TEST_F(ImageWithMock, AnImageThatIsNotRgbIsReportedOnceAndNotCopied) {
+    ofxImageGenerator image;
+    ASSERT_TRUE(image.setup(&context));
+    const std::vector<unsigned char> rgb = pattern(5);
+    deliver(1, rgb);
+    image.generateTexture();
+
+    ASSERT_EQ(mock.SetIntProperty(XN_PROP_PIXEL_FORMAT, XN_PIXEL_FORMAT_GRAYSCALE_8_BIT), XN_STATUS_OK);
+    deliver(2, std::vector<unsigned char>(kPixels, 99));
+    StdoutCapture out;
+    image.generateTexture();
+    image.draw(0, 0, 640, 480);
+    EXPECT_EQ(out.finish(),
+              "OF_WARNING: camera image of 640 by 480 at 1 bytes per pixel does not fit the 640 by 480 RGB view; "
+              "not drawn\n");
+    EXPECT_EQ(bufferOf(image), rgb);
+}
+
+TEST(ImageGenerator, DrawAfterAFailedSetupDrawsNothingAndLeavesWhite) {
+    sensortest::beginView();
+    DelvoContext context;
+    ofxImageGenerator image;
+    EXPECT_FALSE(image.setup(&context));
+    glColor3f(0, 0, 1);
+    image.draw(0, 0, 640, 480);
+    image.generateTexture();
+    EXPECT_EQ(sensortest::currentColor().r, 1.0f);
+    EXPECT_EQ(sensortest::currentColor().g, 1.0f);
+    EXPECT_EQ(hp::countPixels(sensortest::readView(), sensortest::kBackground), kPixels);
+}
+
+TEST(ImageGenerator, PlaysTheImagesOfARecordingDespiteItsLockedNode) {
+    sensortest::beginView();
+    ScratchDir dir;
+    const std::string oni = dir.path("camera.oni");
+    std::vector<unsigned char> rgb(kPixels * 3);
+    for (int i = 0; i < kPixels; ++i) {
+        const bool left = i % kWidth < kWidth / 2;
+        rgb[i * 3] = left ? 200 : 30;
+        rgb[i * 3 + 1] = 120;
+        rgb[i * 3 + 2] = left ? 40 : 210;
+    }
+    {
+        scenes::OniRecorder::Options options;
+        std::string error;
+        auto recorder = scenes::OniRecorder::open(oni, options, &error);
+        ASSERT_NE(recorder, nullptr) << error;
+        std::vector<uint16_t> depth(kPixels, 2000);
+        ASSERT_TRUE(recorder->writeFrame(depth.data(), rgb.data(), &error)) << error;
+        ASSERT_TRUE(recorder->close(&error)) << error;
+    }
+    DelvoContext context;
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("camera.xml", oni)));
+    }
+    ofxImageGenerator image;
+    StdoutCapture out;
+    ASSERT_TRUE(image.setup(&context));
+    EXPECT_EQ(out.finish(), "");
+    XnMapOutputMode mode = {640, 480, 30};
+    EXPECT_STREQ(xnGetStatusString(image.xnImageGenerator.SetMapOutputMode(mode)),
+                 "The node is locked for changes!");
+
+    xn::ImageMetaData meta;
+    for (int i = 0; i < 4 && meta.FrameID() == 0; ++i) {
+        context.update();
+        image.xnImageGenerator.GetMetaData(meta);
+    }
+    ASSERT_EQ(meta.FrameID(), 1u);
+    image.draw(0, 0, 640, 480);
+    // The recording stores images as JPEG, which moves a channel by a few steps at most;
+    // the sharp vertical edge in the middle may ring a little more.
+    const hp::PixelImage shown = sensortest::readView();
+    EXPECT_LT(viewDifferences(shown, rgb, 6), kHeight * 16);
+    EXPECT_EQ(viewDifferences(shown, bufferOf(image), 0), 0);
+}
+
+}  // namespace

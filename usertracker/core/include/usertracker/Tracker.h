@@ -52,6 +52,8 @@ public:
 
     // Queries about the current frame.
     std::vector<UserId> users() const;
+    // The same without allocating: fills up to capacity ids, ascending; returns the count.
+    int users(UserId* out, int capacity) const;
     bool hasUser(UserId id) const;
     Vec3 centerOfMass(UserId id) const;       // real world; (0,0,0) when unknown
     const uint16_t* labels() const;           // width*height user ids, 0 = background; always valid

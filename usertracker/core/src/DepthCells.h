@@ -1,0 +1,41 @@
+#pragma once
+// The depth frame reduced to 2x2-pixel cells, each with its real-world point.
+// All per-frame work above the pixel level runs on cells: a quarter of the data,
+// still about 7 mm apart at 2 m.
+#include <cstdint>
+#include <vector>
+
+#include "usertracker/Types.h"
+
+namespace usertracker {
+
+constexpr int kCellSize = 2;
+
+class DepthCells {
+public:
+    explicit DepthCells(const CameraModel& camera);
+
+    // Each cell takes the nearest valid depth of its pixels (0 = no reading).
+    void update(const uint16_t* depth);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int count() const { return width_ * height_; }
+    uint16_t depth(int cell) const { return depth_[cell]; }
+    const uint16_t* previousDepths() const { return previous_.data(); }  // last frame's cells
+    const Vec3& point(int cell) const { return points_[cell]; }
+    // Real-world point of any cell at the given depth.
+    Vec3 pointAt(int cell, float z) const;
+    // Edge length of one cell in mm at depth z.
+    float cellSizeAt(float z) const { return z * cellSizePerMm_; }
+
+private:
+    CameraModel camera_;
+    int width_, height_;
+    float cellSizePerMm_;
+    std::vector<float> xFactor_, yFactor_;  // per cell column / row: real = factor * z
+    std::vector<uint16_t> depth_, previous_;
+    std::vector<Vec3> points_;
+};
+
+}  // namespace usertracker

@@ -1,0 +1,79 @@
+#include "Segmentation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace usertracker {
+namespace {
+
+constexpr float kMinAreaMm2 = 3000.0f;  // smaller than a third of a palm: noise
+
+void include(Component& c, const Vec3& p, int cx, int cy, float area) {
+    if (c.cells == 0) {
+        c.min = c.max = p;
+        c.minCx = c.maxCx = cx;
+        c.minCy = c.maxCy = cy;
+    }
+    ++c.cells;
+    c.areaMm2 += area;
+    c.sum.x += p.x;
+    c.sum.y += p.y;
+    c.sum.z += p.z;
+    c.min.x = std::min(c.min.x, p.x);
+    c.min.y = std::min(c.min.y, p.y);
+    c.min.z = std::min(c.min.z, p.z);
+    c.max.x = std::max(c.max.x, p.x);
+    c.max.y = std::max(c.max.y, p.y);
+    c.max.z = std::max(c.max.z, p.z);
+    c.minCx = std::min(c.minCx, cx);
+    c.maxCx = std::max(c.maxCx, cx);
+    c.minCy = std::min(c.minCy, cy);
+    c.maxCy = std::max(c.maxCy, cy);
+}
+
+}  // namespace
+
+Segmentation::Segmentation(int cellCount) : componentOf_(cellCount, -1), stack_(cellCount), members_(cellCount) {}
+
+void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* unknownBackground,
+                       const uint8_t* previousTrack, const uint16_t* previousDepth) {
+    const int w = cells.width(), h = cells.height(), n = cells.count();
+    std::fill(componentOf_.begin(), componentOf_.end(), static_cast<int16_t>(-1));
+    count_ = 0;
+    constexpr int16_t kVisited = -2;
+    for (int seed = 0; seed < n; ++seed) {
+        if (!foreground[seed] || componentOf_[seed] != -1) continue;
+        Component c;
+        int top = 0, memberCount = 0;
+        stack_[top++] = seed;
+        componentOf_[seed] = kVisited;
+        while (top > 0) {
+            const int i = stack_[--top];
+            members_[memberCount++] = i;
+            const int cx = i % w, cy = i / w;
+            const Vec3& p = cells.point(i);
+            const float size = cells.cellSizeAt(p.z);
+            include(c, p, cx, cy, size * size);
+            if (unknownBackground[i]) ++c.unknownBackground;
+            if (cx == 0 || cx == w - 1 || cy == 0) ++c.borderCells;
+            if (std::fabs(p.z - previousDepth[i]) < kSameBodyMm) ++c.overlap[previousTrack[i]];
+            const float jump = jumpMm(p.z);
+            const int neighbours[4] = {cx > 0 ? i - 1 : -1, cx < w - 1 ? i + 1 : -1, cy > 0 ? i - w : -1,
+                                       cy < h - 1 ? i + w : -1};
+            for (int j : neighbours) {
+                if (j < 0 || !foreground[j] || componentOf_[j] != -1) continue;
+                if (std::fabs(cells.point(j).z - p.z) > jump) continue;
+                componentOf_[j] = kVisited;
+                stack_[top++] = j;
+            }
+        }
+        const bool keep = c.areaMm2 >= kMinAreaMm2 && count_ < kMaxComponents;
+        const int16_t label = keep ? static_cast<int16_t>(count_) : kVisited;
+        for (int m = 0; m < memberCount; ++m) componentOf_[members_[m]] = label;
+        if (keep) components_[count_++] = c;
+    }
+    for (int i = 0; i < n; ++i)
+        if (componentOf_[i] == kVisited) componentOf_[i] = -1;
+}
+
+}  // namespace usertracker

@@ -1,0 +1,51 @@
+#pragma once
+// Connected pieces of foreground: neighbouring cells belong together when their
+// depths are close, so a person in front of another (or of a wall) stays apart.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "DepthCells.h"
+
+namespace usertracker {
+
+constexpr int kMaxTracks = 32;       // users plus not yet confirmed candidates
+constexpr int kMaxComponents = 256;  // pieces kept per frame; smaller ones beyond are dropped
+
+struct Component {
+    int cells = 0;
+    float areaMm2 = 0;
+    Vec3 sum;                   // of real-world points, for the centre of mass
+    Vec3 min, max;              // real-world bounds
+    int minCx, maxCx, minCy, maxCy;
+    int unknownBackground = 0;  // cells in front of a never-seen background
+    int borderCells = 0;        // cells on the image's left, right or top edge
+    std::array<int, kMaxTracks + 1> overlap{};  // cells that carried each track label last frame
+    Vec3 centre() const { return cells > 0 ? Vec3{sum.x / cells, sum.y / cells, sum.z / cells} : Vec3{}; }
+};
+
+class Segmentation {
+public:
+    explicit Segmentation(int cellCount);
+
+    // foreground, unknownBackground, previousTrack and previousDepth are per cell. A cell
+    // counts towards a track's overlap only when its depth stayed close to last frame's.
+    void run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* unknownBackground,
+             const uint8_t* previousTrack, const uint16_t* previousDepth);
+
+    int componentCount() const { return count_; }
+    const Component& component(int i) const { return components_[i]; }
+    int16_t componentOf(int cell) const { return componentOf_[cell]; }
+
+    static float jumpMm(float z) { return 40.0f + 0.02f * z; }
+    static constexpr float kSameBodyMm = 350.0f;  // depth change of one body surface between frames
+
+private:
+    std::vector<int16_t> componentOf_;  // -1: none
+    std::vector<int> stack_;
+    std::vector<int> members_;
+    std::array<Component, kMaxComponents> components_;
+    int count_ = 0;
+};
+
+}  // namespace usertracker

@@ -1,0 +1,402 @@
+#include "usertracker/Tracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "BackgroundModel.h"
+#include "DepthCells.h"
+#include "FloorPlane.h"
+#include "PsiPose.h"
+#include "Segmentation.h"
+#include "SkeletonFit.h"
+#include "UserState.h"
+#include "UserTracks.h"
+
+namespace usertracker {
+namespace {
+
+constexpr uint64_t kFrameUs = 33333;
+constexpr uint64_t kMaxFrameGapUs = 1000000;
+constexpr int kFloorRefitFrames = 150;
+constexpr uint64_t kStartupFrames = 6;
+constexpr int kFloorSearchFrames = 10;
+constexpr int kCalibrationFramesNeeded = 3;
+constexpr int kCalibrationTimeoutFrames = 20;  // about 0.67 s
+constexpr int kPoseFrames = 4;
+constexpr float kMinBodyHeightMm = 900.0f, kMaxBodyHeightMm = 2300.0f;
+const char* const kPoseName = "Psi";
+
+CameraModel sanitized(CameraModel c) {
+    const CameraModel defaults;
+    if (c.width < 2 || c.width > 4096 || c.height < 2 || c.height > 4096) {
+        c.width = defaults.width;
+        c.height = defaults.height;
+    }
+    if (!(c.fovH > 0.01 && c.fovH < 3.0)) c.fovH = defaults.fovH;
+    if (!(c.fovV > 0.01 && c.fovV < 3.0)) c.fovV = defaults.fovV;
+    if (c.maxDepth == 0) c.maxDepth = defaults.maxDepth;
+    return c;
+}
+
+float clampSmoothing(float factor) { return std::isfinite(factor) ? std::clamp(factor, 0.0f, 1.0f) : 0.0f; }
+
+}  // namespace
+
+struct Tracker::Impl {
+    explicit Impl(const CameraModel& cam, const TrackerConfig& cfg)
+        : camera(sanitized(cam)),
+          config(cfg),
+          cells(camera),
+          floor(cells.count()),
+          background(cells.count()),
+          segments(cells.count()),
+          tracks(cells.count()),
+          fitter(cells),
+          foreground(cells.count(), 0),
+          unknown(cells.count(), 0),
+          owned(cells.count(), 0),
+          labels(static_cast<size_t>(camera.width) * camera.height, 0) {
+        config.smoothing = clampSmoothing(config.smoothing);
+        events.reserve(256);
+        for (UserState& u : users) configureFilters(u);
+    }
+
+    void processFrame(const uint16_t* depth, uint64_t timestampUs);
+    void classifyCells(const uint8_t* previousTrack);
+    void applyTrackChanges(const TrackChanges& changes);
+    void startRequestedCalibrations();
+    void advanceUser(UserId id, int track, float dtSeconds);
+    void advanceCalibration(UserId id, UserState& u);
+    void advancePoseDetection(UserId id, UserState& u);
+    void updateOutput(UserState& u, float dtSeconds);
+    void writeLabels(const uint16_t* depth);
+    void configureFilters(UserState& u) const;
+    void resetUser(UserId id) {
+        users[id] = UserState{};
+        configureFilters(users[id]);
+    }
+    void raise(TrackerEvent::Kind kind, UserId id, bool success = false, const char* pose = "") {
+        TrackerEvent e{kind, id, success, pose};
+        events.push_back(e);
+    }
+    UserState* state(UserId id) {
+        return id >= 1 && id <= kMaxUsers && tracks.trackOfUser(id) >= 0 ? &users[id] : nullptr;
+    }
+    const UserState* state(UserId id) const {
+        return id >= 1 && id <= kMaxUsers && tracks.trackOfUser(id) >= 0 ? &users[id] : nullptr;
+    }
+
+    CameraModel camera;
+    TrackerConfig config;
+    DepthCells cells;
+    FloorPlane floor;
+    BackgroundModel background;
+    Segmentation segments;
+    UserTracks tracks;
+    SkeletonFitter fitter;
+    std::vector<uint8_t> foreground, unknown, owned;
+    std::vector<uint16_t> labels;
+    std::array<UserState, kMaxUsers + 1> users;
+    std::vector<TrackerEvent> events;
+    uint64_t frames = 0;
+    uint64_t clockUs = 0, lastTimestampUs = 0;
+};
+
+void Tracker::Impl::configureFilters(UserState& u) const {
+    // 0 leaves joints raw; towards 1 the resting cut-off falls from 3 Hz to 0.3 Hz.
+    const float minCutoff = 3.0f * std::pow(0.1f, config.smoothing);
+    for (OneEuroFilter& f : u.filters) f.configure(minCutoff, 0.01f);
+}
+
+// Foreground: clearly nearer than the static scene. Where that scene is unknown
+// (nothing seen yet, or always hidden by a person) it is foreground while the
+// model starts up, in front of "no reading", and where a person was last frame.
+void Tracker::Impl::classifyCells(const uint8_t* previousTrack) {
+    const int n = cells.count();
+    const uint16_t* previousDepth = cells.previousDepths();
+    const bool startingUp = frames < kStartupFrames;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t z = cells.depth(i);
+        bool fg = false;
+        if (z != 0 && !floor.onFloor(cells.point(i))) {
+            if (background.known(i)) {
+                fg = background.isNearer(i, z);
+            } else {
+                fg = startingUp || background.empty(i) ||
+                     (previousTrack[i] && std::fabs(z - previousDepth[i]) < Segmentation::kSameBodyMm);
+            }
+        }
+        foreground[i] = fg;
+        unknown[i] = !background.known(i);
+    }
+}
+
+void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
+    if (depth == nullptr) return;
+    // An internal clock that only moves forward, whatever the stream's timestamps do.
+    uint64_t dt = kFrameUs;
+    if (frames > 0 && timestampUs > lastTimestampUs) dt = std::min(timestampUs - lastTimestampUs, kMaxFrameGapUs);
+    if (frames > 0) clockUs += dt;
+    lastTimestampUs = timestampUs;
+
+    cells.update(depth);
+    const uint8_t* previous = tracks.labels();
+    const bool searching = !floor.known() && frames % kFloorSearchFrames == 0;
+    if (searching || frames % kFloorRefitFrames == 0) {
+        for (int i = 0; i < cells.count(); ++i) owned[i] = previous[i] != 0;
+        floor.fit(cells, owned.data());
+    }
+    classifyCells(previous);
+    segments.run(cells, foreground.data(), unknown.data(), previous, cells.previousDepths());
+    TrackChanges changes;
+    tracks.update(cells, segments, floor, clockUs, changes);
+    const uint8_t* current = tracks.labels();
+    for (int i = 0; i < cells.count(); ++i) owned[i] = current[i] != 0;
+    background.update(cells, owned.data());
+
+    applyTrackChanges(changes);
+    startRequestedCalibrations();
+    const float dtSeconds = static_cast<float>(dt) * 1e-6f;
+    for (UserId id = 1; id <= kMaxUsers; ++id) {
+        const int t = tracks.trackOfUser(id);
+        if (t >= 0) advanceUser(id, t, dtSeconds);
+    }
+    writeLabels(depth);
+    ++frames;
+}
+
+void Tracker::Impl::applyTrackChanges(const TrackChanges& changes) {
+    for (int k = 0; k < changes.lostCount; ++k) {
+        const UserId id = changes.lostUsers[k];
+        if (users[id].calibrating) raise(TrackerEvent::Kind::CalibrationEnd, id, false);
+        raise(TrackerEvent::Kind::LostUser, id);
+        resetUser(id);
+    }
+    for (int k = 0; k < changes.newCount; ++k) {
+        const UserId id = changes.newUsers[k];
+        resetUser(id);
+        raise(TrackerEvent::Kind::NewUser, id);
+    }
+}
+
+void Tracker::Impl::startRequestedCalibrations() {
+    for (UserId id = 1; id <= kMaxUsers; ++id) {
+        UserState& u = users[id];
+        if (!u.calibrationRequested) continue;
+        u.calibrationRequested = false;
+        if (tracks.trackOfUser(id) < 0) continue;
+        u.calibrating = true;
+        u.calibrationFrames = u.measuredFrames = 0;
+        u.measuredHeightSum = 0;
+        raise(TrackerEvent::Kind::CalibrationStart, id);
+    }
+}
+
+void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
+    UserState& u = users[id];
+    if (!u.calibrating && !u.tracking && !u.poseDetecting) return;
+    int count = 0;
+    const int* members = tracks.cellsOf(track, &count);
+    fitter.fit(cells, members, count, floor, u.body, u.fit);
+    if (u.calibrating) advanceCalibration(id, u);
+    if (u.poseDetecting) advancePoseDetection(id, u);
+    if (u.tracking) updateOutput(u, dtSeconds);
+}
+
+void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
+    ++u.calibrationFrames;
+    const BodyView& v = u.fit.view;
+    const BodyMeasures guess = BodyMeasures::fromHeight(v.top);
+    const bool measurable = !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm && v.top < kMaxBodyHeightMm &&
+                            v.bottom < v.top - guess.hipDrop && u.fit.skeleton[0].confidence > 0;
+    const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
+    if (measurable && posed) {
+        ++u.measuredFrames;
+        u.measuredHeightSum += v.top;
+    }
+    if (u.measuredFrames >= kCalibrationFramesNeeded) {
+        u.body = BodyMeasures::fromHeight(u.measuredHeightSum / u.measuredFrames);
+        u.calibrating = false;
+        u.calibrated = true;
+        raise(TrackerEvent::Kind::CalibrationEnd, id, true);
+    } else if (u.calibrationFrames >= kCalibrationTimeoutFrames) {
+        u.calibrating = false;
+        raise(TrackerEvent::Kind::CalibrationEnd, id, false);
+    }
+}
+
+void Tracker::Impl::advancePoseDetection(UserId id, UserState& u) {
+    const BodyMeasures guess = u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.view.top);
+    if (isPsiPose(u.fit.skeleton, guess)) {
+        if (++u.poseFrames == kPoseFrames) {
+            u.inPose = true;
+            raise(TrackerEvent::Kind::PoseDetected, id, true, kPoseName);
+        }
+    } else {
+        if (u.inPose) raise(TrackerEvent::Kind::OutOfPose, id, false, kPoseName);
+        u.inPose = false;
+        u.poseFrames = 0;
+    }
+}
+
+void Tracker::Impl::updateOutput(UserState& u, float dtSeconds) {
+    for (int j = 0; j < kJointCount; ++j) {
+        JointEstimate e = u.fit.skeleton[j];
+        if (config.smoothing > 0 && e.confidence > 0) {
+            e.position.x = u.filters[j * 3 + 0].filter(e.position.x, dtSeconds);
+            e.position.y = u.filters[j * 3 + 1].filter(e.position.y, dtSeconds);
+            e.position.z = u.filters[j * 3 + 2].filter(e.position.z, dtSeconds);
+        }
+        u.output[j] = e;
+    }
+}
+
+void Tracker::Impl::writeLabels(const uint16_t* depth) {
+    const uint8_t* cellTrack = tracks.labels();
+    const int w = camera.width, h = camera.height, cw = cells.width();
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* row = depth + static_cast<size_t>(y) * w;
+        uint16_t* out = labels.data() + static_cast<size_t>(y) * w;
+        const int cellRow = (y / kCellSize) * cw;
+        for (int x = 0; x < w; ++x) {
+            const int cell = cellRow + x / kCellSize;
+            const uint8_t t = cellTrack[cell];
+            uint16_t id = 0;
+            if (t != 0) {
+                const Track& track = tracks.track(t - 1);
+                const float cellDepth = cells.depth(cell);
+                if (track.isUser && row[x] != 0 && std::fabs(row[x] - cellDepth) <= Segmentation::jumpMm(cellDepth))
+                    id = track.id;
+            }
+            out[x] = id;
+        }
+    }
+}
+
+Tracker::Tracker(const CameraModel& camera, const TrackerConfig& config)
+    : impl_(std::make_unique<Impl>(camera, config)) {}
+
+Tracker::~Tracker() = default;
+
+void Tracker::processFrame(const uint16_t* depth, uint64_t timestampUs) { impl_->processFrame(depth, timestampUs); }
+
+std::vector<TrackerEvent> Tracker::drainEvents() {
+    std::vector<TrackerEvent> out;
+    out.swap(impl_->events);
+    impl_->events.reserve(256);
+    return out;
+}
+
+std::vector<UserId> Tracker::users() const {
+    std::vector<UserId> out(kMaxUsers);
+    out.resize(users(out.data(), kMaxUsers));
+    return out;
+}
+
+int Tracker::users(UserId* out, int capacity) const {
+    int n = 0;
+    for (UserId id = 1; id <= kMaxUsers && n < capacity; ++id)
+        if (impl_->tracks.trackOfUser(id) >= 0) out[n++] = id;
+    return n;
+}
+
+bool Tracker::hasUser(UserId id) const { return impl_->state(id) != nullptr; }
+
+Vec3 Tracker::centerOfMass(UserId id) const {
+    if (!hasUser(id)) return {};
+    const int t = impl_->tracks.trackOfUser(id);
+    return impl_->tracks.track(t).com;
+}
+
+const uint16_t* Tracker::labels() const { return impl_->labels.data(); }
+
+const CameraModel& Tracker::camera() const { return impl_->camera; }
+
+void Tracker::requestCalibration(UserId id, bool force) {
+    UserState* u = impl_->state(id);
+    if (u == nullptr || (!force && (u->calibrating || u->calibrationRequested))) return;
+    u->calibrationRequested = true;
+}
+
+void Tracker::abortCalibration(UserId id) {
+    if (UserState* u = impl_->state(id)) u->calibrationRequested = u->calibrating = false;
+}
+
+bool Tracker::isCalibrating(UserId id) const {
+    const UserState* u = impl_->state(id);
+    return u != nullptr && (u->calibrating || u->calibrationRequested);
+}
+
+bool Tracker::isCalibrated(UserId id) const {
+    const UserState* u = impl_->state(id);
+    return u != nullptr && u->calibrated;
+}
+
+void Tracker::startTracking(UserId id) {
+    UserState* u = impl_->state(id);
+    if (u == nullptr || !u->calibrated || u->tracking) return;
+    u->tracking = true;
+    for (OneEuroFilter& f : u->filters) f.reset();
+    u->output = u->fit.skeleton;
+}
+
+void Tracker::stopTracking(UserId id) {
+    if (UserState* u = impl_->state(id)) u->tracking = false;
+}
+
+void Tracker::reset(UserId id) {
+    if (impl_->state(id) != nullptr) impl_->resetUser(id);
+}
+
+bool Tracker::isTracking(UserId id) const {
+    const UserState* u = impl_->state(id);
+    return u != nullptr && u->tracking;
+}
+
+bool Tracker::jointActive(Joint joint) const {
+    switch (impl_->config.profile) {
+        case SkeletonProfile::None: return false;
+        case SkeletonProfile::All: return joint >= Joint::Head && joint < Joint::Count;
+        case SkeletonProfile::Upper: return joint >= Joint::Head && joint <= Joint::RightHand;
+        case SkeletonProfile::Lower:
+            return joint == Joint::Torso || (joint >= Joint::LeftHip && joint <= Joint::RightFoot);
+        case SkeletonProfile::HeadHands:
+            return joint == Joint::Head || joint == Joint::LeftHand || joint == Joint::RightHand;
+    }
+    return false;
+}
+
+JointEstimate Tracker::joint(UserId id, Joint joint) const {
+    const UserState* u = impl_->state(id);
+    if (u == nullptr || !u->tracking || !jointActive(joint)) return {};
+    return u->output[static_cast<int>(joint)];
+}
+
+void Tracker::setProfile(SkeletonProfile profile) { impl_->config.profile = profile; }
+
+void Tracker::setSmoothing(float factor) {
+    impl_->config.smoothing = clampSmoothing(factor);
+    for (UserState& u : impl_->users) impl_->configureFilters(u);
+}
+
+void Tracker::startPoseDetection(UserId id) {
+    if (UserState* u = impl_->state(id)) {
+        u->poseDetecting = true;
+        u->inPose = false;
+        u->poseFrames = 0;
+    }
+}
+
+void Tracker::stopPoseDetection(UserId id) {
+    if (UserState* u = impl_->state(id)) {
+        u->poseDetecting = false;
+        u->inPose = false;
+        u->poseFrames = 0;
+    }
+}
+
+void Tracker::setNeedPoseForCalibration(bool need) { impl_->config.needPoseForCalibration = need; }
+
+bool Tracker::needPoseForCalibration() const { return impl_->config.needPoseForCalibration; }
+
+}  // namespace usertracker

@@ -1,0 +1,172 @@
+// Calibration and pose detection as a client drives them: start and end events,
+// success when the body can be measured, failure and retry when it cannot.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Harness.h"
+
+namespace {
+
+using fixture::Arm;
+using fixture::Figure;
+using fixture::Harness;
+using fixture::Scene;
+using usertracker::Joint;
+using usertracker::TrackerEvent;
+using Kind = usertracker::TrackerEvent::Kind;
+using usertracker::UserId;
+
+constexpr float kFloor = -1000.0f;
+
+Scene one(float x, float z, Arm left = Arm::Down, Arm right = Arm::Down, float height = 1750) {
+    Scene s;
+    s.people.push_back(fixture::standingPerson(x, z, height, left, right, kFloor));
+    return s;
+}
+
+std::vector<Kind> kindsFor(const Harness& h, UserId id) {
+    std::vector<Kind> out;
+    for (const auto& e : h.events())
+        if (e.event.user == id) out.push_back(e.event.kind);
+    return out;
+}
+
+struct FlowCase {
+    friend void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::function<Scene(int)> sceneAt;
+    bool needPose;
+};
+
+class CalibrationSucceeds : public ::testing::TestWithParam<FlowCase> {};
+
+// New user, calibration start, calibration end with success within a second, tracking.
+TEST_P(CalibrationSucceeds, WithinOneSecondOfTheNewUser) {
+    usertracker::TrackerConfig config;
+    config.needPoseForCalibration = GetParam().needPose;
+    Harness h(config);
+    h.run(60, GetParam().sceneAt);
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    const UserId id = h.tracker().users()[0];
+    const int newUser = h.firstFrameOf(Kind::NewUser, id);
+    const int end = h.firstFrameOf(Kind::CalibrationEnd, id);
+    ASSERT_GE(newUser, 0);
+    ASSERT_GE(end, 0);
+    EXPECT_LE(end - newUser, 30);
+    EXPECT_EQ(h.countOf(Kind::CalibrationEnd), 1);
+    std::vector<Kind> expected = {Kind::NewUser, Kind::CalibrationStart, Kind::CalibrationEnd};
+    if (GetParam().needPose) expected = {Kind::NewUser, Kind::PoseDetected, Kind::CalibrationStart, Kind::CalibrationEnd};
+    EXPECT_EQ(kindsFor(h, id), expected);
+    EXPECT_TRUE(h.events()[h.events().size() - 1].event.success);
+    EXPECT_TRUE(h.tracker().isCalibrated(id));
+    EXPECT_TRUE(h.tracker().isTracking(id));
+    EXPECT_FALSE(h.tracker().isCalibrating(id));
+    EXPECT_GT(h.tracker().joint(id, Joint::Head).confidence, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, CalibrationSucceeds,
+    ::testing::Values(FlowCase{"ArmsDown", [](int) { return one(0, 2600); }, false},
+                      FlowCase{"Child", [](int) { return one(300, 2200, Arm::Down, Arm::Down, 1200); }, false},
+                      FlowCase{"PsiPoseWhenNeeded", [](int) { return one(0, 2600, Arm::Psi, Arm::Psi); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Calibration, FailsWhileTheBodyIsCutByTheImageEdgeAndRetriesUntilItIsNot) {
+    Harness h;
+    // Half the body outside the image on the left for two seconds, then fully in view.
+    h.run(60, [](int) { return one(-1250, 2200); });
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    const UserId id = h.tracker().users()[0];
+    EXPECT_GE(h.countOf(Kind::CalibrationEnd), 2);
+    for (const auto& e : h.events()) {
+        if (e.event.kind == Kind::CalibrationEnd) {
+            EXPECT_FALSE(e.event.success);
+        }
+    }
+    EXPECT_FALSE(h.tracker().isTracking(id));
+    EXPECT_EQ(h.tracker().joint(id, Joint::Head).confidence, 0.0f);
+
+    const int moved = h.frame();
+    h.run(40, [&](int f) { return one(std::min(-1250.0f + 60.0f * (f - moved), 0.0f), 2200); });
+    EXPECT_TRUE(h.tracker().isTracking(id));
+    EXPECT_EQ(h.tracker().users().size(), 1u);
+}
+
+TEST(Calibration, NoPoseNoCalibrationWhenThePoseIsNeeded) {
+    usertracker::TrackerConfig config;
+    config.needPoseForCalibration = true;
+    Harness h(config);
+    h.run(60, [](int) { return one(0, 2600); });
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    EXPECT_EQ(h.countOf(Kind::PoseDetected), 0);
+    EXPECT_EQ(h.countOf(Kind::CalibrationStart), 0);
+    // Taking the pose starts the flow.
+    h.run(30, [](int) { return one(0, 2600, Arm::Psi, Arm::Psi); });
+    EXPECT_EQ(h.countOf(Kind::PoseDetected), 1);
+    EXPECT_TRUE(h.tracker().isTracking(h.tracker().users()[0]));
+}
+
+TEST(Calibration, OutOfPoseIsReportedWhileStillDetecting) {
+    Harness h({}, false);
+    h.run(10, [](int) { return one(0, 2600); });
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    const UserId id = h.tracker().users()[0];
+    h.tracker().startPoseDetection(id);
+    h.run(15, [](int) { return one(0, 2600, Arm::Psi, Arm::Psi); });
+    h.run(10, [](int) { return one(0, 2600, Arm::Side, Arm::Down); });
+    EXPECT_EQ(kindsFor(h, id), (std::vector<Kind>{Kind::NewUser, Kind::PoseDetected, Kind::OutOfPose}));
+}
+
+TEST(Calibration, UserLostWhileCalibratingEndsTheCalibrationFirst) {
+    Harness h({}, false);
+    h.run(10, [](int) { return one(0, 2600); });
+    const UserId id = h.tracker().users()[0];
+    h.tracker().requestCalibration(id, true);
+    h.step(one(0, 2600));
+    h.run(30, [](int) { return Scene{}; });  // gone at once
+    const std::vector<Kind> kinds = kindsFor(h, id);
+    ASSERT_GE(kinds.size(), 3u);
+    EXPECT_EQ(kinds[kinds.size() - 2], Kind::CalibrationEnd);
+    EXPECT_EQ(kinds.back(), Kind::LostUser);
+}
+
+TEST(Calibration, CommandsForUnknownUsersDoNothing) {
+    Harness h({}, false);
+    h.run(10, [](int) { return one(0, 2600); });
+    for (UserId id : {UserId{0}, UserId{7}, UserId{15}, UserId{16}, UserId{65535}}) {
+        h.tracker().requestCalibration(id, true);
+        h.tracker().startTracking(id);
+        h.tracker().startPoseDetection(id);
+        h.tracker().abortCalibration(id);
+        h.tracker().reset(id);
+        EXPECT_FALSE(h.tracker().isTracking(id));
+        EXPECT_FALSE(h.tracker().isCalibrating(id));
+        EXPECT_EQ(h.tracker().joint(id, Joint::Head).confidence, 0.0f);
+        EXPECT_EQ(h.tracker().centerOfMass(id).z, 0.0f);
+    }
+    h.run(5, [](int) { return one(0, 2600); });
+    EXPECT_EQ(h.countOf(Kind::CalibrationStart), 0);
+    EXPECT_EQ(h.countOf(Kind::PoseDetected), 0);
+}
+
+TEST(Calibration, StartTrackingNeedsACalibration) {
+    Harness h({}, false);
+    h.run(10, [](int) { return one(0, 2600); });
+    const UserId id = h.tracker().users()[0];
+    h.tracker().startTracking(id);
+    h.step(one(0, 2600));
+    EXPECT_FALSE(h.tracker().isTracking(id));
+    h.tracker().requestCalibration(id, true);
+    h.run(15, [](int) { return one(0, 2600); });
+    ASSERT_TRUE(h.tracker().isCalibrated(id));
+    h.tracker().startTracking(id);
+    h.step(one(0, 2600));
+    EXPECT_TRUE(h.tracker().isTracking(id));
+    h.tracker().stopTracking(id);
+    EXPECT_FALSE(h.tracker().isTracking(id));
+    h.tracker().reset(id);
+    EXPECT_FALSE(h.tracker().isCalibrated(id));
+}
+
+}  // namespace

@@ -230,6 +230,7 @@ TEST_F(Texture, AllocationChoosesRectangleOrPowerOfTwoStorage) {
         texture.loadData(pixels.data(), c.w, c.h, GL_RGBA);
         EXPECT_FLOAT_EQ(texture.maxTexCoordS, c.maxSAfterUpload);
         EXPECT_FLOAT_EQ(texture.maxTexCoordT, c.maxTAfterUpload);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// The articulated body: proportions from a person's height and build, the fifteen
+// joints of a full skeleton for a sampled motion, and the solids that make the body.
+#include "Motion.h"
+#include "Primitives.h"
+
+#include <vector>
+
+namespace scenes {
+
+enum Joint : int {
+    kHead, kNeck, kTorso,
+    kLeftShoulder, kLeftElbow, kLeftHand,
+    kRightShoulder, kRightElbow, kRightHand,
+    kLeftHip, kLeftKnee, kLeftFoot,
+    kRightHip, kRightKnee, kRightFoot,
+    kJointCount
+};
+
+// Names as the ground-truth file writes them.
+const char* jointName(int joint);
+
+struct Skeleton {
+    Vec3 joints[kJointCount];
+    Vec3 leftWrist, rightWrist;
+    Frame3 body;   // axisX = the person's right, axisY = up, axisZ = forward, after the lean
+    Frame3 hips;   // the same without the lean
+    float jointRadius[kJointCount];  // how far the body's surface lies in front of each joint
+};
+
+// floorY: the floor's height in sensor coordinates (minus the sensor's height).
+Skeleton poseSkeleton(const Person& person, const BodyState& state, float floorY);
+
+// Appends the body's solids (owner = personId) to out.
+void appendBodyPrimitives(const Person& person, const Skeleton& skeleton, uint8_t personId, std::vector<Primitive>* out);
+
+// Upper bound of the number of solids one body is made of.
+constexpr int kBodyPrimitiveCount = 20;
+
+}  // namespace scenes

@@ -1,0 +1,48 @@
+#pragma once
+// The solids scenes are made of, and ray intersection against them.
+#include "Scene.h"
+#include "Vec3.h"
+
+namespace scenes {
+
+// How a surface is coloured; the renderer's shading reads these.
+enum class Surface : uint8_t {
+    Plain,   // one colour
+    Head,    // skin in front, hair on top and at the back, dark eyes
+    Waist,   // `color` above the belt, `second` below it
+    Floor, Wall, Ceiling,
+};
+
+enum class Shape : uint8_t { Capsule, Ellipsoid, Box };
+
+struct Primitive {
+    Shape shape = Shape::Capsule;
+    Surface surface = Surface::Plain;
+    uint8_t owner = 0;  // person id, 0 for the room and its furniture
+    Rgb color, second;
+    // Capsule: segment a-b with radius. Ellipsoid and box: centre, local frame, half extents.
+    Vec3 a, b;
+    float radius = 0;
+    Vec3 centre;
+    Frame3 frame;
+    Vec3 extent;
+    float splitY = 0;  // Waist: the belt's height in the ellipsoid's frame
+    // Bounding sphere, filled by bound().
+    Vec3 boundCentre;
+    float boundRadius = 0;
+};
+
+Primitive makeCapsule(Vec3 a, Vec3 b, float radius);
+Primitive makeEllipsoid(Vec3 centre, const Frame3& frame, Vec3 radii);
+Primitive makeBox(Vec3 centre, const Frame3& frame, Vec3 halfSize);
+
+struct Hit {
+    float t = 0;  // ray parameter: origin + dir * t
+    Vec3 normal;  // unit, facing the ray
+    Vec3 local;   // hit point in the primitive's frame (ellipsoid, box), for shading
+};
+
+// Nearest intersection with t in (0, tMax); false when there is none.
+bool intersect(const Primitive& p, Vec3 origin, Vec3 dir, float tMax, Hit* hit);
+
+}  // namespace scenes

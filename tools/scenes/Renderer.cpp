@@ -1,0 +1,263 @@
+#include "Renderer.h"
+
+#include "Body.h"
+#include "Motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace scenes {
+
+namespace {
+
+SensorParams sensorFor(const Camera& camera, SensorParams p) {
+    p.focalX = camera.focalX();
+    return p;
+}
+
+}  // namespace
+
+SensorParams Renderer::defaultSensor() { return sensorFor(Camera{}, SensorParams{}); }
+
+Renderer::Renderer(const Scene& scene, int threads) : Renderer(scene, SensorParams{}, threads) {}
+
+Renderer::Renderer(const Scene& scene, const SensorParams& sensor, int threads)
+    : scene_(scene), sensor_(sensorFor(camera_, sensor), camera_.width, camera_.height), pool_(threads) {
+    floorY_ = -scene_.sensorHeight;
+    ceilingY_ = scene_.room.height - scene_.sensorHeight;
+    lighting_.lamp = Vec3{0, ceilingY_ - 250, scene_.room.depth * 0.45f};
+    lighting_.floorY = floorY_;
+
+    for (const Box& b : scene_.boxes) {
+        Primitive p = makeBox(Vec3{b.x, floorY_ + b.lift + b.height / 2, b.z}, yawFrame(b.yaw * kDegToRad),
+                              Vec3{b.width / 2, b.height / 2, b.depth / 2});
+        p.color = b.color;
+        primitives_.push_back(p);
+    }
+    staticCount_ = primitives_.size();
+    const size_t capacity = staticCount_ + scene_.persons.size() * kBodyPrimitiveCount;
+    primitives_.reserve(capacity);
+    everything_.resize(capacity);
+    for (size_t i = 0; i < capacity; ++i) everything_[i] = uint16_t(i);
+    skeletons_.resize(scene_.persons.size());
+
+    tilesX_ = (camera_.width + kTile - 1) / kTile;
+    tilesY_ = (camera_.height + kTile - 1) / kTile;
+    tileCapacity_ = std::max<size_t>(capacity - staticCount_, 1);
+    tileLists_.resize(size_t(tilesX_) * tilesY_ * tileCapacity_);
+    tileCounts_.resize(size_t(tilesX_) * tilesY_);
+
+    for (int x = 0; x < camera_.width; ++x) rayX_.push_back(camera_.pixelRay(float(x), 0).x);
+    for (int y = 0; y < camera_.height; ++y) rayY_.push_back(camera_.pixelRay(0, float(y)).y);
+    const size_t pixels = size_t(camera_.width) * camera_.height;
+    exactDepth_.resize(pixels);
+    incidence_.resize(pixels);
+    labels_.resize(pixels);
+
+    backgroundDepth_.resize(pixels);
+    backgroundIncidence_.resize(pixels);
+    backgroundRgb_.resize(pixels * 3);
+    auto background = [&](int begin, int end) { castBackgroundRows(begin, end); };
+    pool_.run(camera_.height, 4, background);
+}
+
+void Renderer::placeBodies(double time) {
+    primitives_.resize(staticCount_);
+    for (size_t i = 0; i < scene_.persons.size(); ++i) {
+        const Person& person = scene_.persons[i];
+        skeletons_[i] = poseSkeleton(person, sampleMotion(person, time), floorY_);
+        appendBodyPrimitives(person, skeletons_[i], uint8_t(i + 1), &primitives_);
+    }
+}
+
+// Each body part goes into the list of every screen tile its bounding sphere may cover.
+void Renderer::binPrimitives() {
+    std::fill(tileCounts_.begin(), tileCounts_.end(), 0);
+    const double fx = camera_.focalX(), fy = camera_.focalY();
+    const double cx = camera_.width / 2, cy = camera_.height / 2;
+    for (size_t i = staticCount_; i < primitives_.size(); ++i) {
+        const Vec3 c = primitives_[i].boundCentre;
+        const float r = primitives_[i].boundRadius;
+        if (c.z + r <= 0) continue;
+        int x0 = 0, x1 = tilesX_ - 1, y0 = 0, y1 = tilesY_ - 1;
+        if (c.z - r > 1) {
+            const double zn = c.z - r, zf = c.z + r;
+            const double minX = std::min((c.x - r) / zn, (c.x - r) / zf), maxX = std::max((c.x + r) / zn, (c.x + r) / zf);
+            const double minY = std::min((c.y - r) / zn, (c.y - r) / zf), maxY = std::max((c.y + r) / zn, (c.y + r) / zf);
+            const double u0 = fx * minX + cx, u1 = fx * maxX + cx;
+            const double v0 = cy - fy * maxY, v1 = cy - fy * minY;
+            if (u1 < -1 || v1 < -1 || u0 > camera_.width || v0 > camera_.height) continue;
+            x0 = std::max(0, int(std::floor((u0 - 1) / kTile)));
+            x1 = std::min(tilesX_ - 1, int(std::floor((u1 + 1) / kTile)));
+            y0 = std::max(0, int(std::floor((v0 - 1) / kTile)));
+            y1 = std::min(tilesY_ - 1, int(std::floor((v1 + 1) / kTile)));
+        }
+        for (int ty = y0; ty <= y1; ++ty)
+            for (int tx = x0; tx <= x1; ++tx) {
+                const size_t tile = size_t(ty) * tilesX_ + tx;
+                tileLists_[tile * tileCapacity_ + tileCounts_[tile]++] = uint16_t(i);
+            }
+    }
+}
+
+Renderer::RayHit Renderer::roomHit(Vec3 d) const {
+    RayHit h;
+    h.t = scene_.room.depth;
+    h.normal = Vec3{0, 0, -1};
+    h.surface = Surface::Wall;
+    h.color = scene_.room.wall;
+    if (d.y < 0 && floorY_ / d.y < h.t) {
+        h.t = floorY_ / d.y;
+        h.normal = Vec3{0, 1, 0};
+        h.surface = Surface::Floor;
+        h.color = scene_.room.floor;
+    } else if (d.y > 0 && ceilingY_ / d.y < h.t) {
+        h.t = ceilingY_ / d.y;
+        h.normal = Vec3{0, -1, 0};
+        h.surface = Surface::Ceiling;
+        h.color = scene_.room.ceiling;
+    }
+    const float half = scene_.room.width / 2;
+    if (d.x != 0 && half / std::fabs(d.x) < h.t) {
+        h.t = half / std::fabs(d.x);
+        h.normal = Vec3{d.x > 0 ? -1.0f : 1.0f, 0, 0};
+        h.surface = Surface::Wall;
+        h.color = scene_.room.wall;
+    }
+    return h;
+}
+
+Renderer::RayHit Renderer::nearest(Vec3 dir, const uint16_t* candidates, int count) const {
+    RayHit best = roomHit(dir);
+    Hit hit;
+    for (int k = 0; k < count; ++k) {
+        const Primitive& p = primitives_[candidates[k]];
+        if (intersect(p, Vec3{}, dir, best.t, &hit)) {
+            best.t = hit.t;
+            best.normal = hit.normal;
+            best.local = hit.local;
+            best.primitive = &p;
+            best.surface = p.surface;
+            best.color = p.color;
+        }
+    }
+    return best;
+}
+
+Rgb Renderer::shade(const RayHit& h, Vec3 dir) const {
+    return shadeSurface(lighting_, h.primitive, h.surface, h.color, dir * h.t, h.normal, h.local, dir);
+}
+
+void Renderer::castBackgroundRows(int rowBegin, int rowEnd) {
+    const int w = camera_.width;
+    for (int y = rowBegin; y < rowEnd; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vec3 dir{rayX_[x], rayY_[y], 1.0f};
+            const RayHit h = nearest(dir, everything_.data(), int(staticCount_));
+            const size_t i = size_t(y) * w + x;
+            backgroundDepth_[i] = h.t;
+            backgroundIncidence_[i] = std::fabs(dot(h.normal, dir)) / length(dir);
+            const Rgb c = shade(h, dir);
+            backgroundRgb_[3 * i] = c.r;
+            backgroundRgb_[3 * i + 1] = c.g;
+            backgroundRgb_[3 * i + 2] = c.b;
+        }
+}
+
+void Renderer::castRows(int rowBegin, int rowEnd, uint8_t* rgb) {
+    const int w = camera_.width;
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const uint16_t* rowTiles = tileLists_.data() + size_t(y / kTile) * tilesX_ * tileCapacity_;
+        const uint16_t* rowCounts = tileCounts_.data() + size_t(y / kTile) * tilesX_;
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const int tx = x / kTile;
+            const uint16_t* candidates = rowTiles + size_t(tx) * tileCapacity_;
+            const Vec3 dir{rayX_[x], rayY_[y], 1.0f};
+            RayHit h;
+            h.t = backgroundDepth_[i];
+            Hit hit;
+            for (int k = 0; k < rowCounts[tx]; ++k) {
+                const Primitive& p = primitives_[candidates[k]];
+                if (intersect(p, Vec3{}, dir, h.t, &hit)) {
+                    h.t = hit.t;
+                    h.normal = hit.normal;
+                    h.local = hit.local;
+                    h.primitive = &p;
+                    h.surface = p.surface;
+                    h.color = p.color;
+                }
+            }
+            exactDepth_[i] = h.t;
+            if (!h.primitive) {
+                incidence_[i] = backgroundIncidence_[i];
+                labels_[i] = 0;
+                if (rgb) std::memcpy(rgb + 3 * i, backgroundRgb_.data() + 3 * i, 3);
+                continue;
+            }
+            incidence_[i] = std::fabs(dot(h.normal, dir)) / length(dir);
+            labels_[i] = h.primitive->owner;
+            if (rgb) {
+                const Rgb c = shade(h, dir);
+                rgb[3 * i] = c.r;
+                rgb[3 * i + 1] = c.g;
+                rgb[3 * i + 2] = c.b;
+            }
+        }
+    }
+}
+
+void Renderer::fillTruth(int index, const uint16_t* depth, TruthFrame* truth) {
+    truth->frameId = index + 1;
+    truth->timestampUs = uint64_t(index) * uint64_t(1000000 / kFramesPerSecond);
+    truth->persons.resize(scene_.persons.size());
+    const int count = int(primitives_.size());
+    for (size_t p = 0; p < scene_.persons.size(); ++p) {
+        PersonTruth& pt = truth->persons[p];
+        pt.id = int(p + 1);
+        pt.visiblePixels = 0;
+        const Skeleton& k = skeletons_[p];
+        for (int j = 0; j < kJointCount; ++j) {
+            JointTruth& jt = pt.joints[j];
+            jt.real = k.joints[j];
+            jt.projective = camera_.toProjective(jt.real);
+            const bool inside = jt.real.z > 0 && jt.projective.x >= -0.5f && jt.projective.x < camera_.width - 0.5f &&
+                                jt.projective.y >= -0.5f && jt.projective.y < camera_.height - 0.5f;
+            if (!inside) {
+                jt.visible = false;
+                continue;
+            }
+            const Vec3 dir = jt.real * (1.0f / jt.real.z);
+            const RayHit h = nearest(dir, everything_.data(), count);
+            jt.visible = h.t >= jt.real.z - k.jointRadius[j] - 20.0f;
+        }
+    }
+    const size_t pixels = size_t(camera_.width) * camera_.height;
+    for (size_t i = 0; i < pixels; ++i)
+        if (labels_[i] && depth[i]) ++truth->persons[labels_[i] - 1].visiblePixels;
+}
+
+bool Renderer::renderFrame(int index, uint16_t* depth, uint8_t* rgb, TruthFrame* truth, uint8_t* labels) {
+    if (index < 0 || index >= scene_.frames || !depth) return false;
+    placeBodies(double(index) / kFramesPerSecond);
+    binPrimitives();
+    auto cast = [&](int begin, int end) { castRows(begin, end, rgb); };
+    pool_.run(camera_.height, 4, cast);
+
+    const SensorInput input{camera_.width, camera_.height, exactDepth_.data(), incidence_.data()};
+    sensor_.beginFrame(scene_.seed, uint32_t(index));
+    auto sense = [&](int begin, int end) {
+        if (scene_.sensorModel == SensorModelKind::Ideal)
+            applyIdealSensor(input, kMaxDepth, begin, end, depth);
+        else
+            sensor_.apply(input, begin, end, depth);
+    };
+    pool_.run(camera_.height, 8, sense);
+
+    if (truth) fillTruth(index, depth, truth);
+    if (labels) std::memcpy(labels, labels_.data(), labels_.size());
+    return true;
+}
+
+}  // namespace scenes

@@ -1,0 +1,93 @@
+#pragma once
+// Renders a scene frame by frame: exact geometry by ray casting, then the sensor
+// model for depth, lit colours for the camera image, and the ground truth.
+//
+//     scenes::Scene scene;
+//     std::string err;
+//     if (!scenes::loadSceneFile("walk_in.scene", &scene, &err)) puts(err.c_str());
+//     scenes::Renderer r(scene);
+//     std::vector<uint16_t> depth(r.width() * r.height());
+//     scenes::TruthFrame truth;
+//     for (int i = 0; i < r.frameCount(); ++i) r.renderFrame(i, depth.data(), nullptr, &truth);
+#include "Camera.h"
+#include "GroundTruth.h"
+#include "Scene.h"
+#include "SensorModel.h"
+#include "Shading.h"
+#include "WorkerPool.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace scenes {
+
+class Renderer {
+public:
+    static constexpr uint16_t kMaxDepth = 10000;  // the recorded device's largest depth, mm
+
+    // threads <= 0: one per core (at most 8). Output does not depend on the thread count.
+    explicit Renderer(const Scene& scene, int threads = 0);
+    // The same with other sensor characteristics (focalX is always the camera's).
+    Renderer(const Scene& scene, const SensorParams& sensor, int threads = 0);
+    static SensorParams defaultSensor();
+
+    int frameCount() const { return scene_.frames; }
+    int width() const { return camera_.width; }
+    int height() const { return camera_.height; }
+    const Camera& camera() const { return camera_; }
+    const SensorParams& sensor() const { return sensor_.params(); }
+    const Scene& scene() const { return scene_; }
+
+    // Frame index 0..frameCount()-1 (its OpenNI frame id is index + 1).
+    // depth: width*height mm, required. rgb: width*height*3 or null. truth: or null; its
+    // projective coordinates come from camera(). labels: width*height or null, the id of
+    // the person whose surface each pixel shows (0: room or furniture), whether or not
+    // the sensor has a reading there. False (and nothing written) for a bad index.
+    bool renderFrame(int index, uint16_t* depth, uint8_t* rgb, TruthFrame* truth, uint8_t* labels = nullptr);
+
+private:
+    struct RayHit {
+        float t = 0;
+        Vec3 normal, local;
+        const Primitive* primitive = nullptr;  // null: the room itself
+        Surface surface = Surface::Plain;
+        Rgb color;
+    };
+
+    void placeBodies(double time);
+    void binPrimitives();
+    void castBackgroundRows(int rowBegin, int rowEnd);
+    void castRows(int rowBegin, int rowEnd, uint8_t* rgb);
+    RayHit nearest(Vec3 dir, const uint16_t* candidates, int count) const;
+    RayHit roomHit(Vec3 dir) const;
+    Rgb shade(const RayHit& hit, Vec3 dir) const;
+    void fillTruth(int index, const uint16_t* depth, TruthFrame* truth);
+
+    Scene scene_;
+    Camera camera_;
+    SensorModel sensor_;
+    Lighting lighting_;
+    float floorY_ = 0, ceilingY_ = 0;
+    WorkerPool pool_;
+
+    std::vector<Primitive> primitives_;  // furniture first, then this frame's bodies
+    size_t staticCount_ = 0;
+    std::vector<Skeleton> skeletons_;
+    std::vector<uint16_t> everything_;   // indices of all primitives
+
+    // The room and its furniture never move: rendered once.
+    std::vector<float> backgroundDepth_, backgroundIncidence_;
+    std::vector<uint8_t> backgroundRgb_;
+
+    static constexpr int kTile = 16;  // bodies are binned into screen tiles of this size
+    int tilesX_ = 0, tilesY_ = 0;
+    size_t tileCapacity_ = 0;
+    std::vector<uint16_t> tileLists_;
+    std::vector<uint16_t> tileCounts_;
+
+    std::vector<float> rayX_, rayY_;  // pixel rays: (rayX_[x], rayY_[y], 1)
+    std::vector<float> exactDepth_, incidence_;
+    std::vector<uint8_t> labels_;
+};
+
+}  // namespace scenes

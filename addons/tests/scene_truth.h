@@ -4,6 +4,7 @@
 // person's visible pixels and joints, with the joints' projective positions as
 // OpenNI converts them.
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -68,5 +69,8 @@ inline std::string scenePath(const std::string& name, const std::string& extensi
     const char* dir = std::getenv("HP_SCENES_DIR");
     return std::string(dir ? dir : "") + "/" + name + extension;
 }
+
+// Distance in the image plane between a projective point and a true one.
+inline float distance2d(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
 }  // namespace usertest

@@ -142,7 +142,7 @@ TEST(Context, EmptyNameOpensTheConfiguredDefaultUnderTheDataFolder) {
     const std::string text = out.finish();
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Using file:" + expected + "\n");
     EXPECT_EQ(sensortest::readFile(expected),
-              sensortest::readFile(HP_SHIPPED_CONFIG_DIR "/delvo_config." HP_SENSOR_SOURCE ".xml"))
+              sensortest::readFile(HP_SENSOR_CONFIG))
         << "the build copies the configuration HP_SENSOR_SOURCE selects";
 }
 

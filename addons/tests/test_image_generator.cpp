@@ -232,12 +232,8 @@ TEST(ImageGenerator, PlaysTheImagesOfARecordingDespiteItsLockedNode) {
     EXPECT_STREQ(xnGetStatusString(image.xnImageGenerator.SetMapOutputMode(mode)),
                  "The node is locked for changes!");
 
-    xn::ImageMetaData meta;
-    for (int i = 0; i < 4 && meta.FrameID() == 0; ++i) {
-        context.update();
-        image.xnImageGenerator.GetMetaData(meta);
-    }
-    ASSERT_EQ(meta.FrameID(), 1u);
+    for (int i = 0; i < 4 && image.xnImageGenerator.GetFrameID() == 0; ++i) context.update();
+    ASSERT_EQ(image.xnImageGenerator.GetFrameID(), 1u);
     image.draw(0, 0, 640, 480);
     // The recording stores images as JPEG, which moves a channel by a few steps at most;
     // the sharp vertical edge in the middle may ring a little more.

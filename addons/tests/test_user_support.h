@@ -11,7 +11,6 @@
 #include "scene_truth.h"
 #include "sensor_fixtures.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,7 +72,5 @@ struct Rig {
     XnUInt32 frameId() { return depth.getXnDepthGenerator().GetFrameID(); }
 };
 
-
-inline float distance2d(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
 
 }  // namespace usertest

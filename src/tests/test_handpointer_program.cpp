@@ -1,0 +1,182 @@
+// The real program end to end on a generated recording: its console lines, the
+// system pointer following the nearer hand, the space bar, what the window
+// shows, and escape. The expected hands come from the same sensor classes run
+// in this process over the same recording, and from the scene's ground truth.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <string>
+
+#include "DelvoContext.h"
+#include "GlutTestWindow.h"
+#include "HandPointer.h"
+#include "XInput.h"
+#include "ofxDepthGenerator.h"
+#include "ofxImageGenerator.h"
+#include "ofxUserGenerator.h"
+#include "program_run.h"
+#include "scene_truth.h"
+#include "sensor_fixtures.h"
+
+namespace {
+
+const char* kScene = "hand_pointer";
+const hp::Pixel kYellow = {255, 255, 0, 255};
+const hp::Pixel kRed = {255, 0, 0, 255};
+const hp::Pixel kWhite = {255, 255, 255, 255};
+const hp::Pixel kGrey = {100, 100, 100, 255};
+
+// What the program sees on the last frame of the recording.
+struct LastFrame {
+    bool tracked = false;
+    ofPoint leftHand, rightHand, nearHand, farHand;
+    ofColor leftColor, rightColor;
+    int frameId = 0;
+};
+
+LastFrame playToTheEnd(const std::string& config, int lastFrame) {
+    LastFrame f;
+    DelvoContext context;
+    ofxDepthGenerator depth;
+    ofxImageGenerator image;
+    ofxUserGenerator user;
+    sensortest::StdoutCapture quiet;
+    context.setupUsingXMLFile(config);
+    depth.setup(&context);
+    image.setup(&context);
+    user.setup(&context, &depth);
+    for (int wait = 0; wait < 4 * lastFrame && static_cast<int>(depth.getXnDepthGenerator().GetFrameID()) < lastFrame;
+         ++wait) {
+        context.update();
+        user.update();
+    }
+    f.frameId = static_cast<int>(depth.getXnDepthGenerator().GetFrameID());
+    depth.generateTexture();
+    const int index = chooseTrackedUser(user);
+    if (index < 0) return f;
+    f.tracked = true;
+    f.leftHand = user.getTrackedUser(index)->leftLowerArm.end;
+    f.rightHand = user.getTrackedUser(index)->rightLowerArm.end;
+    orderHands(f.leftHand, f.rightHand, f.nearHand, f.farHand);
+    sampleSwatchColor(depth, f.leftHand, f.leftColor);
+    sampleSwatchColor(depth, f.rightHand, f.rightColor);
+    return f;
+}
+
+hp::Pixel pixelOf(const ofColor& c) {
+    return {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b), 255};
+}
+
+bool pointerAt(apptest::Screen& screen, int x, int y, int tolerance = 1) {
+    int px = -1, py = -1;
+    screen.pointer(px, py);
+    return std::abs(px - x) <= tolerance && std::abs(py - y) <= tolerance;
+}
+
+// Position of each needle in turn, each after the previous.
+::testing::AssertionResult inOrder(const std::string& text, std::initializer_list<std::string> needles) {
+    size_t at = 0;
+    for (const std::string& n : needles) {
+        const size_t found = text.find(n, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing (in order) \"" << n << "\" in:\n" << text;
+        at = found + n.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
+    apptest::Screen screen;
+    ASSERT_TRUE(screen.ok()) << "needs an X display";
+    usertest::Truth truth;
+    ASSERT_TRUE(truth.load(usertest::scenePath(kScene, ".truth")));
+    const std::string oni = usertest::scenePath(kScene, ".oni");
+
+    apptest::ProgramRun run(HP_PROGRAM, oni);
+    // The same recording through the same classes, in this process; drawing the
+    // depth view needs a GL context of its own.
+    hp::openGlutTestWindow(64, 64, 1300, 800);
+    const LastFrame expected = playToTheEnd(run.configPath(), truth.lastFrame());
+    ASSERT_TRUE(expected.tracked);
+    ASSERT_EQ(expected.frameId, truth.lastFrame());
+    const CGPoint target = pointerTarget(expected.nearHand, screen.width(), screen.height());
+    const int targetX = static_cast<int>(std::lround(target.x));
+    const int targetY = static_cast<int>(std::lround(target.y));
+
+    // The scene ends with the right hand held in front of the chest.
+    const usertest::TruthJoint& trueRight = truth.frame(truth.lastFrame())->joints.at(1).at("right_hand");
+    const usertest::TruthJoint& trueLeft = truth.frame(truth.lastFrame())->joints.at(1).at("left_hand");
+    ASSERT_LT(trueRight.pz + 150, trueLeft.pz);
+    EXPECT_EQ(expected.nearHand.x, expected.rightHand.x) << "the tracked right hand is the nearer one";
+    EXPECT_LT(usertest::distance2d(expected.nearHand.x, expected.nearHand.y, trueRight.px, trueRight.py), 100.0f)
+        << "tracking error of the nearer hand, in depth-image pixels";
+
+    screen.warpPointer(3, 3);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput("Succesfully tracked user: 1\n", 60)) << run.output();
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(60, [&] { return pointerAt(screen, targetX, targetY); }))
+        << "pointer never reached " << targetX << ", " << targetY << "\n" << run.output();
+
+    int wx = -1, wy = -1;
+    const Window window = screen.findWindow(1024, 768, wx, wy);
+    ASSERT_NE(window, 0u);
+    const hp::PixelImage shot = screen.grab(wx, wy, 1024, 768);
+    ASSERT_EQ(shot.width, 1024);
+    hp::writePpm(shot, std::string(::testing::TempDir()) + "/handpointer_program.ppm");
+
+    // Yellow on the nearer hand, radius 25; red on the farther, radius 10.
+    const int nx = static_cast<int>(expected.nearHand.x), ny = static_cast<int>(expected.nearHand.y);
+    const int fx = static_cast<int>(expected.farHand.x), fy = static_cast<int>(expected.farHand.y);
+    for (auto [dx, dy] : {std::pair{0, 0}, {20, 0}, {-20, 0}, {0, 20}, {0, -20}})
+        EXPECT_EQ(shot.at(nx + dx, ny + dy), kYellow) << dx << ", " << dy;
+    EXPECT_NE(shot.at(nx + 30, ny), kYellow);
+    for (auto [dx, dy] : {std::pair{0, 0}, {7, 0}, {-7, 0}, {0, 7}, {0, -7}})
+        EXPECT_EQ(shot.at(fx + dx, fy + dy), kRed) << dx << ", " << dy;
+
+    // The swatches show the depth colours under the hands.
+    for (auto [x, y] : {std::pair{300, 500}, {499, 599}, {400, 550}})
+        EXPECT_EQ(shot.at(x, y), pixelOf(expected.leftColor)) << x << ", " << y;
+    for (auto [x, y] : {std::pair{550, 500}, {749, 599}, {650, 550}})
+        EXPECT_EQ(shot.at(x, y), pixelOf(expected.rightColor)) << x << ", " << y;
+    EXPECT_EQ(shot.at(299, 550), kGrey);
+    EXPECT_EQ(shot.at(750, 550), kGrey);
+    EXPECT_EQ(shot.at(400, 600), kGrey);
+
+    // The overlay: white text from (10, 500) down, four lines and more.
+    int textRows = 0;
+    for (int y = 480; y < 768; ++y) {
+        bool white = false;
+        for (int x = 0; x < 300 && !white; ++x) white = shot.at(x, y) == kWhite;
+        textRows += white;
+        if (white) {
+            for (int x = 0; x < 10; ++x) EXPECT_NE(shot.at(x, y), kWhite) << "text starts at x 10";
+        }
+    }
+    EXPECT_GT(textRows, 4 * 9);
+
+    // Space stops the pointer: it stays where it is put; a second press restarts it.
+    screen.focus(window);
+    ASSERT_TRUE(hp::fakeKeyTap(XK_space));
+    usleep(500 * 1000);
+    screen.warpPointer(1300, 850);
+    usleep(800 * 1000);
+    EXPECT_TRUE(pointerAt(screen, 1300, 850, 0)) << "hand-pointer mode is off";
+    ASSERT_TRUE(hp::fakeKeyTap(XK_space));
+    EXPECT_TRUE(apptest::ProgramRun::waitUntil(5, [&] { return pointerAt(screen, targetX, targetY); }))
+        << "hand-pointer mode is on again";
+
+    ASSERT_TRUE(hp::fakeKeyTap(XK_Escape));
+    EXPECT_EQ(run.waitForExit(20), 0);
+    const std::string out = run.output();
+    EXPECT_TRUE(inOrder(out, {"Using file:" + run.configPath() + "\n", "Find depth generator status: OK\n",
+                              "Find user generator status: No match found\n", "Create user generator status: OK\n",
+                              "New User 1\n", "Calibration started for user 1\n",
+                              "+++++++++++++++++++++++ Succesfully tracked user: 1\n"}));
+    const std::string ending = "Shutdown\n";
+    ASSERT_GE(out.size(), ending.size());
+    EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
+}
+
+}  // namespace

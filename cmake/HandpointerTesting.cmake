@@ -9,10 +9,11 @@ set(HP_WITH_XVFB ${CMAKE_SOURCE_DIR}/scripts/lib/with-xvfb)
 
 set(HP_TEST_ENVIRONMENT OPEN_NI_INSTALL_PATH=${HP_OPENNI_DIR} HP_SCENES_DIR=${HP_SCENES_DIR} HP_DATA_DIR=${HP_DATA_DIR})
 if(HP_SANITIZE)
-  # libOpenNI frees its own events with a mismatched sized delete on every shutdown;
-  # that one check is off, everything else halts the test.
+  # libOpenNI frees its events with a mismatched sized delete, and its context
+  # (made with new) with free() in xnShutdown: faults of the library, not ours.
+  # Those two checks are off; everything else halts the test.
   list(APPEND HP_TEST_ENVIRONMENT
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0:alloc_dealloc_mismatch=0
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 endif()
 

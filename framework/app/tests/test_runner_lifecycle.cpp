@@ -22,7 +22,7 @@ Lines appAndEventLines(const hp::ChildResult& run) {
 // before ofRunApp so that a counter not reset at start-up would show.
 int runThreeFramesThenEscape() {
     static ofAppGlutWindow mainWindow;
-    ofSetupOpenGL(&mainWindow, 640, 480, OF_WINDOW);
+    setUpWindowAt(mainWindow, 0, 0, 400, 300);
     static EventTrace events;
     events.listen();
     usleep(1200 * 1000);
@@ -75,7 +75,7 @@ TEST(RunnerLifecycle, FirstCallsRunInOrderAndEventsFollowTheApplication) {
     EXPECT_EQ(ending, (Lines{"app keyPressed 27", "event keyPressed 27", "app exit", "event exit", "app destroyed"}))
         << run.out;
     EXPECT_NE(run.out.find("sound still open at exit 0"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("width at setup 640"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("width at setup 400"), std::string::npos) << run.out;
 }
 
 TEST(RunnerLifecycle, ElapsedTimeCountsFromStartUp) {
@@ -91,7 +91,7 @@ TEST(RunnerLifecycle, ElapsedTimeCountsFromStartUp) {
 
 int runWithoutApplication() {
     static ofAppGlutWindow mainWindow;
-    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    setUpWindowAt(mainWindow, 0, 0, 320, 240);
     static EventTrace events;
     events.listen();
     static int updates = 0;
@@ -123,9 +123,9 @@ TEST(RunnerLifecycle, NullApplicationRunsOnCoreEventsAlone) {
 int registerFourWindows() {
     static ofAppGlutWindow windowObjects[4];
     for (int i = 0; i < 3; i++) {
-        ofSetupOpenGL(&windowObjects[i], 200, 100, OF_WINDOW);
+        setUpWindowAt(windowObjects[i], 0, 0, 200, 100);
     }
-    ofSetupOpenGL(&windowObjects[3], 200, 100, OF_WINDOW);
+    setUpWindowAt(windowObjects[3], 0, 0, 200, 100);
     printf("count %d\n", windowCount);
     printf("bound is third %d\n", window == &windowObjects[2] ? 1 : 0);
     printf("fourth id %d\n", windowObjects[3].windowId);

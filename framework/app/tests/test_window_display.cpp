@@ -32,8 +32,7 @@ const char* colourName(const hp::Pixel& p) {
 // a blue background; each update reads what the last pass left on screen.
 int drawRedOnBlue(bool automaticClearing) {
     static ofAppGlutWindow mainWindow;
-    glutInitWindowPosition(0, 0);
-    ofSetupOpenGL(&mainWindow, 200, 150, OF_WINDOW);
+    setUpWindowAt(mainWindow, 0, 0, 200, 150);
     static bool clearing;
     clearing = automaticClearing;
     auto* app = new TraceApp([](int frame) {
@@ -143,8 +142,7 @@ std::string windowName() {
 
 int changeGeometry() {
     static ofAppGlutWindow mainWindow;
-    glutInitWindowPosition(0, 0);
-    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    setUpWindowAt(mainWindow, 0, 0, 320, 240);
     static EventTrace events;
     events.listen();
     auto* app = new TraceApp([](int frame) {
@@ -211,8 +209,7 @@ TEST(WindowDisplay, GeometryChangesTakeEffectAsSpecified) {
 
 int enterGameMode() {
     static ofAppGlutWindow mainWindow;
-    glutInitWindowPosition(0, 0);
-    ofSetupOpenGL(&mainWindow, 320, 240, OF_GAME_MODE);
+    setUpWindowAt(mainWindow, 0, 0, 320, 240, OF_GAME_MODE);
     auto* app = new TraceApp([](int frame) {
         if (frame == 3) {
             printf("mode %d size %d %d shown %s\n", window->getWindowMode(), ofGetWidth(), ofGetHeight(),
@@ -260,8 +257,7 @@ long motifDecorations() {
 
 int goFullScreenAndBack() {
     static ofAppGlutWindow mainWindow;
-    glutInitWindowPosition(100, 50);
-    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    setUpWindowAt(mainWindow, 60, 50, 320, 240);
     auto* app = new TraceApp([](int frame) {
         auto* glutWindow = windows[0];
         switch (frame) {
@@ -294,11 +290,11 @@ TEST(WindowDisplay, FullScreenAndBackRestoresSizeAndPosition) {
     const Lines lines = linesStartingWith(run.out, {"windowed", "full screen", "back at", "app windowResized"});
     const Lines expected = {
         "app windowResized 320 240",
-        "windowed at 100 50 hints -1",
+        "windowed at 1090 50 hints -1",
         "app windowResized 1440 900",
-        "full screen 1440 900 mode 1 saved 100 50",
+        "full screen 1440 900 mode 1 saved 1090 50",
         "app windowResized 320 240",
-        "back at 100 50 size 320 240 mode 0 hints 0",
+        "back at 1090 50 size 320 240 mode 0 hints 0",
     };
     EXPECT_EQ(lines, expected) << run.out;
 }

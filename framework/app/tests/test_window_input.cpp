@@ -47,8 +47,7 @@ const KeyCase keyCases[] = {
 
 int typeKeysThenEscape() {
     static ofAppGlutWindow mainWindow;
-    glutInitWindowPosition(0, 0);
-    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    setUpWindowAt(mainWindow, 0, 0, 320, 240);
     static EventTrace events;
     events.listen();
     auto* app = new TraceApp([](int frame) {
@@ -85,8 +84,7 @@ TEST(WindowInput, RealKeysArriveWithTheirCodesOnPressAndRelease) {
 
 int moveAndClick() {
     static ofAppGlutWindow mainWindow;
-    glutInitWindowPosition(0, 0);
-    ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+    setUpWindowAt(mainWindow, 0, 0, 320, 240);
     static EventTrace events;
     events.listen();
     auto* app = new TraceApp([](int frame) {

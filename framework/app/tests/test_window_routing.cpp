@@ -18,15 +18,10 @@ bool has(const std::string& out, const std::string& line) {
     return out.find(line + "\n") != std::string::npos;
 }
 
-void setUpWindowAt(ofAppGlutWindow& w, int x, int y, int width, int height) {
-    glutInitWindowPosition(x, y);
-    ofSetupOpenGL(&w, width, height, OF_WINDOW);
-}
-
 int clickInTheSecondWindow() {
     static ofAppGlutWindow mainWindow, second;
-    setUpWindowAt(mainWindow, 0, 0, 300, 200);
-    setUpWindowAt(second, 400, 0, 200, 150);
+    setUpWindowAt(mainWindow, 0, 0, 200, 150);
+    setUpWindowAt(second, 220, 0, 150, 100);
     static EventTrace events;
     events.listen();
     auto* app = new TraceApp([](int frame) {
@@ -74,10 +69,10 @@ TEST(WindowRouting, SecondWindowInputStaysWithItAndFiresNothing) {
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     // Idle passes reach the application, so the main window's idle routing
     // replaced the second window's null one.
-    EXPECT_TRUE(has(run.out, "width in update 300")) << run.out;
+    EXPECT_TRUE(has(run.out, "width in update 200")) << run.out;
     EXPECT_TRUE(has(run.out, "frames 2 2")) << run.out;
     EXPECT_TRUE(has(run.out, "after the click main bound 1 GLUT current main 1 second's button 2")) << run.out;
-    EXPECT_TRUE(has(run.out, "after the reshape main bound 1 second's width 222 main's width 300")) << run.out;
+    EXPECT_TRUE(has(run.out, "after the reshape main bound 1 second's width 222 main's width 200")) << run.out;
     EXPECT_TRUE(has(run.out, "second's button 0 app mouse 0 0")) << "the real click did not reach window 1\n"
                                                                  << run.out;
     EXPECT_EQ(linesStartingWith(run.out, {"app mouse", "event mouse", "app keyPressed 98", "event keyPressed 98",
@@ -89,9 +84,9 @@ TEST(WindowRouting, SecondWindowInputStaysWithItAndFiresNothing) {
 
 int drawThreeWindows() {
     static ofAppGlutWindow windowObjects[3];
-    setUpWindowAt(windowObjects[0], 0, 0, 300, 200);
-    setUpWindowAt(windowObjects[1], 350, 0, 200, 150);
-    setUpWindowAt(windowObjects[2], 600, 0, 100, 80);
+    setUpWindowAt(windowObjects[0], 0, 0, 200, 150);
+    setUpWindowAt(windowObjects[1], 220, 0, 150, 100);
+    setUpWindowAt(windowObjects[2], 0, 170, 100, 80);
     auto* app = new TraceApp([](int frame) {
         printf("frames in update %d %d %d\n", windows[0]->frameCount, windows[1]->frameCount, windows[2]->frameCount);
         if (frame == 6) {

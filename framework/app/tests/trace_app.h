@@ -9,11 +9,24 @@
 #include "ofAppRunner.h"
 #include "ofMultiWindow.h"
 
+#include <GL/freeglut.h>
+
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Windows of these tests live right of x = 1030 on the 1440x900 test screen,
+// where the windows other tests open at the origin (up to 1024x768) never
+// reach: GLUT stops drawing a window that is fully covered, and the checks
+// that read the screen need theirs uncovered.
+constexpr int testAreaLeft = 1030;
+
+inline void setUpWindowAt(ofAppGlutWindow& w, int x, int y, int width, int height, int screenMode = OF_WINDOW) {
+    glutInitWindowPosition(testAreaLeft + x, y);
+    ofSetupOpenGL(&w, width, height, screenMode);
+}
 
 // Called at the start of every update with the main window's frame count.
 using FrameScript = std::function<void(int frame)>;

@@ -47,9 +47,10 @@ std::vector<uint16_t> roomFrame() {
 }
 
 struct SideBySide {
-    double workMs;   // median milliseconds per call of the work
-    double copyMs;   // median milliseconds per call of the copy
-    double ratio;    // median of the batch ratios work / copy
+    double workMs;     // median milliseconds per call of the work
+    double copyMs;     // median milliseconds per call of the copy
+    double ratio;      // median of the batch ratios work / copy
+    double bestRatio;  // fastest work batch over fastest copy batch: the figure of an unloaded core
 };
 
 double median(std::vector<double> values) {
@@ -75,7 +76,9 @@ SideBySide measureAgainstCopy(const std::function<void()>& work, const std::func
         copyTimes.push_back(batchMs(copy, calls));
         ratios.push_back(workTimes.back() / copyTimes.back());
     }
-    return {median(workTimes), median(copyTimes), median(ratios)};
+    const double bestWork = *std::min_element(workTimes.begin(), workTimes.end());
+    const double bestCopy = *std::min_element(copyTimes.begin(), copyTimes.end());
+    return {median(workTimes), median(copyTimes), median(ratios), bestWork / bestCopy};
 }
 
 volatile unsigned char sink;
@@ -94,7 +97,8 @@ int main() {
     };
     std::printf("colouring a 640x480 depth frame (%d output bytes) against a plain copy of as many bytes\n",
                 kPixels * 4);
-    std::printf("%-28s %10s %10s %8s\n", "", "ms/frame", "copy ms", "ratio");
+    std::printf("(medians of alternating batches; \"best\" compares the fastest batches)\n");
+    std::printf("%-28s %10s %10s %8s %8s\n", "", "ms/frame", "copy ms", "ratio", "best");
 
     ofxDepthColorTable table;
     for (int mode : {0, 1, 2, 3}) {
@@ -117,10 +121,10 @@ int main() {
                 sink = rgba[kPixels];
             },
             copy);
-        std::printf("mode %d, table lookup         %10.4f %10.4f %7.2fx   (table built once: %.3f ms)\n", mode,
-                    lookup.workMs, lookup.copyMs, lookup.ratio, build);
-        std::printf("mode %d, arithmetic per pixel %10.4f %10.4f %7.2fx\n", mode, arithmetic.workMs,
-                    arithmetic.copyMs, arithmetic.ratio);
+        std::printf("mode %d, table lookup         %10.4f %10.4f %7.2fx %7.2fx   (table built once: %.3f ms)\n",
+                    mode, lookup.workMs, lookup.copyMs, lookup.ratio, lookup.bestRatio, build);
+        std::printf("mode %d, arithmetic per pixel %10.4f %10.4f %7.2fx %7.2fx\n", mode, arithmetic.workMs,
+                    arithmetic.copyMs, arithmetic.ratio, arithmetic.bestRatio);
     }
     return 0;
 }

@@ -314,7 +314,7 @@ private:
             s.word(&w, "");
             if (w == "pos") {
                 FloorPoint p;
-                if (s.number(&p.x, "x", -50000, 50000) && s.number(&p.z, "z", -50000, 50000))
+                if (s.number(&p.x, "x", -50000, 50000) && s.number(&p.z, "z", 300, 50000))
                     addKey(s, person->position, time, p, name, "pos");
             } else if (w == "face") {
                 float v = 0;

@@ -35,6 +35,9 @@ int runThreeFramesThenEscape() {
     app->setupHook = [] {
         printf("elapsed at setup %d\n", ofGetElapsedTimeMillis());
         printf("width at setup %d\n", ofGetWidth());
+        char cwd[1024];
+        printf("working directory at setup %s\n", getcwd(cwd, sizeof(cwd)));
+        printf("data root at setup %s\n", ofToDataPath("").c_str());
         // Pretend the sound system is open: the exit hook must close it first.
         bFmodInitialized = true;
     };
@@ -43,8 +46,14 @@ int runThreeFramesThenEscape() {
     return 99;
 }
 
+// One run serves the tests that read it.
+const hp::ChildResult& threeFramesRun() {
+    static const hp::ChildResult run = hp::runInChild(runThreeFramesThenEscape);
+    return run;
+}
+
 TEST(RunnerLifecycle, FirstCallsRunInOrderAndEventsFollowTheApplication) {
-    const hp::ChildResult run = hp::runInChild(runThreeFramesThenEscape);
+    const hp::ChildResult& run = threeFramesRun();
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
 
@@ -78,8 +87,23 @@ TEST(RunnerLifecycle, FirstCallsRunInOrderAndEventsFollowTheApplication) {
     EXPECT_NE(run.out.find("width at setup 400"), std::string::npos) << run.out;
 }
 
+std::string executableFolder() {
+    char path[1024] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    std::string text(path, n > 0 ? static_cast<size_t>(n) : 0);
+    return text.substr(0, text.rfind('/'));
+}
+
+TEST(RunnerLifecycle, StartUpMovesIntoTheExecutablesFolderAndRootsDataThreeLevelsUp) {
+    const hp::ChildResult& run = threeFramesRun();
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    const std::string folder = executableFolder();
+    EXPECT_NE(run.out.find("working directory at setup " + folder + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("data root at setup " + folder + "/../../../data/\n"), std::string::npos) << run.out;
+}
+
 TEST(RunnerLifecycle, ElapsedTimeCountsFromStartUp) {
-    const hp::ChildResult run = hp::runInChild(runThreeFramesThenEscape);
+    const hp::ChildResult& run = threeFramesRun();
     ASSERT_TRUE(run.exited) << hp::describe(run);
     int elapsed = -1;
     for (const std::string& line : linesStartingWith(run.out, {"elapsed at setup "})) {

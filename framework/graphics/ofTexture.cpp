@@ -125,7 +125,11 @@ void ofTexture::loadData(const void* pixels, int w, int h, int glFormat) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glEnable(target);
     glBindTexture(target, textureId);
-    glTexSubImage2D(target, 0, 0, 0, w, h, pixelFormat, pixelType, pixels);
+    if (mipmapMode == 0) {
+        glTexSubImage2D(target, 0, 0, 0, w, h, pixelFormat, pixelType, pixels);
+    } else {
+        uploadWithMipmaps(pixels, w, h);
+    }
     glDisable(target);
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     bFlip = false;

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 // Turns the texture edge hack on: 2D textures held in larger power-of-two
 // storage are drawn with their texture coordinates inset by one texel on each
 // side, so linear filtering never reaches the unused part of the storage.
@@ -57,10 +59,15 @@ public:
     float height = 0.0f;
     bool bFlip = false;
     GLuint textureId = 0;
+    // 0: plain uploads. Otherwise uploads build mipmaps into a compressed
+    // format: sRGB with alpha for 1, the one matching the pixels for others.
     unsigned int mipmapMode = 0;
     ofPoint anchor;
     bool bAnchorIsPercent = false;
 
 private:
     void release();
+    void uploadWithMipmaps(const void* pixels, int w, int h);
+
+    std::vector<unsigned char> scaledPixels;  // rectangle uploads with mipmapMode, rescaled
 };

@@ -616,3 +616,97 @@ TEST_F(Texture, UnusableCallsAreRefusedWithAMessage) {
               "OF_ERROR: no image data of -1 by 1 pixels to upload. not uploading...\n");
     EXPECT_EQ(texture.getWidth(), 4);
 }
+
+TEST_F(Texture, MipmapModesBuildCompressedLevelsInTheirColourSpace) {
+    // Uniform grey 128 uploads: sampling an sRGB texture decodes 128 to about 55.
+    const struct {
+        const char* name;
+        unsigned int mode;
+        bool useArb;
+        int pixelFormat;
+        int channels;
+        float maxS, maxT;
+        GLint level0W, level0H;
+        bool hasLevel1;  // rectangle textures hold only level 0
+        int drawnGrey;
+    } cases[] = {
+        {"sRGB, RGBA, 2D", 1, false, GL_RGBA, 4, 1, 1, 128, 128, true, 55},
+        {"sRGB, luminance, 2D", 1, false, GL_LUMINANCE, 1, 1, 1, 128, 128, true, 55},
+        {"generic, RGBA, 2D", 2, false, GL_RGBA, 4, 1, 1, 128, 128, true, 128},
+        {"generic, luminance-alpha, 2D", 3, false, GL_LUMINANCE_ALPHA, 2, 1, 1, 128, 128, true, 128},
+        {"generic, RGB, rectangle", 2, true, GL_RGB, 3, 128, 128, 128, 128, false, 128},
+        {"sRGB, RGBA, rectangle", 1, true, GL_RGBA, 4, 128, 128, 128, 128, false, 55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ofTexture texture;
+        texture.allocate(160, 120, GL_RGBA, c.useArb);
+        texture.mipmapMode = c.mode;
+        std::vector<unsigned char> grey(160 * 120 * c.channels, 128);
+        if (c.pixelFormat == GL_LUMINANCE_ALPHA || c.pixelFormat == GL_RGBA) {
+            for (size_t i = c.channels - 1; i < grey.size(); i += c.channels) {
+                grey[i] = 255;
+            }
+        }
+        texture.loadData(grey.data(), 160, 120, c.pixelFormat);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+        EXPECT_EQ(texture.maxTexCoordS, c.maxS);
+        EXPECT_EQ(texture.maxTexCoordT, c.maxT);
+        EXPECT_EQ(texture.getWidth(), 160);
+        EXPECT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH), c.level0W);
+        EXPECT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT), c.level0H);
+        EXPECT_EQ(levelParameter(texture, GL_TEXTURE_COMPRESSED), GL_TRUE);
+        glBindTexture(texture.target, texture.textureId);
+        if (c.hasLevel1) {
+            GLint level1Width = 0;
+            glGetTexLevelParameteriv(texture.target, 1, GL_TEXTURE_WIDTH, &level1Width);
+            EXPECT_EQ(level1Width, c.level0W / 2);
+        }
+        GLint minFilter = 0;
+        glGetTexParameteriv(texture.target, GL_TEXTURE_MIN_FILTER, &minFilter);
+        EXPECT_EQ(minFilter, c.hasLevel1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glBindTexture(texture.target, 0);
+
+        texture.draw(10, 10);
+        const hp::Pixel drawn = pixel(90, 70);
+        EXPECT_NEAR(drawn.r, c.drawnGrey, 6);
+        EXPECT_NEAR(drawn.g, c.drawnGrey, 6);
+        EXPECT_NEAR(drawn.b, c.drawnGrey, 6);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    }
+}
+
+TEST_F(Texture, RectangleMipmapUploadsTakeTheNearestPowerOfTwo) {
+    const struct {
+        int w, h;
+        float maxS, maxT;
+    } cases[] = {{640, 480, 512, 512}, {768, 3, 1024, 4}, {5, 1, 4, 1}, {383, 96, 256, 128}, {1, 3, 1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        ofTexture texture;
+        texture.allocate(c.w, c.h, GL_RGBA, true);
+        texture.mipmapMode = 2;
+        const std::vector<unsigned char> rgb(static_cast<size_t>(c.w) * c.h * 3, 90);
+        texture.loadData(rgb.data(), c.w, c.h, GL_RGB);
+        EXPECT_EQ(texture.maxTexCoordS, c.maxS);
+        EXPECT_EQ(texture.maxTexCoordT, c.maxT);
+        EXPECT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH), c.maxS);
+        EXPECT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT), c.maxT);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    }
+}
+
+TEST_F(Texture, MipmapUploadOfAnotherPixelFormatUploadsNothing) {
+    ofTexture texture;
+    texture.allocate(4, 4, GL_RGBA, false);
+    const std::vector<unsigned char> first = patternPixels(4, 4);
+    texture.loadData(first.data(), 4, 4, GL_RGBA);
+    const std::vector<unsigned char> before = storedTexels(texture);
+    texture.mipmapMode = 2;
+    const std::vector<unsigned char> bgra(4 * 4 * 4, 33);
+    texture.loadData(bgra.data(), 4, 4, GL_BGRA);
+    EXPECT_TRUE(storedTexels(texture) == before);
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_COMPRESSED), GL_FALSE);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}

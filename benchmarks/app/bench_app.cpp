@@ -1,9 +1,11 @@
-// Per-frame CPU cost of the hand pointer over a recording, as a share of the
-// 33 ms frame budget of a 30 fps sensor, measured side by side in one run:
-//   sensor only   context update with depth and image nodes (playback, decoding)
-//   with tracker  the same update with the user node, so the tracking module runs too
-//   update, draw  the application's own update (tracker included) and draw
-// and, playing at the recording's own pace, how many sensor frames get rendered.
+// CPU cost of the hand pointer over a recording, per pass of the main loop (one
+// per stream update), as a share of the 33 ms frame budget of a 30 fps sensor,
+// measured side by side in one run:
+//   sensor only    context update with depth and image nodes (playback, decoding)
+//   with tracking  the same update with the user generator tracking people, so
+//                  the tracking module runs too; the difference is the module
+//   update, draw   the application's own update (all of it) and draw
+// and, playing at the recording's own pace, whether every sensor frame is drawn.
 //
 // Usage: bench_app [recording.oni] [seconds of real-time playback]
 // Needs an X display; the module list of the build is used unless
@@ -52,11 +54,10 @@ void print(const char* name, const Figures& f) {
                 f.percentile(0.95), 100.0 * f.mean() / kFrameBudgetMs, f.samples.size());
 }
 
-std::string writeConfig(const std::string& oni, const char* speed, bool withUser) {
-    const std::string path = "/tmp/hp_bench_app_" + std::string(withUser ? "user" : "sensor") + "_" + speed + ".xml";
+std::string writeConfig(const std::string& oni, const char* speed) {
+    const std::string path = "/tmp/hp_bench_app_" + std::string(speed) + ".xml";
     std::ofstream(path) << "<OpenNI><ProductionNodes><Recording file=\"" << oni << "\" playbackSpeed=\"" << speed
-                        << "\" repeat=\"false\"/>" << (withUser ? "<Node type=\"User\"/>" : "")
-                        << "</ProductionNodes></OpenNI>\n";
+                        << "\" repeat=\"false\"/></ProductionNodes></OpenNI>\n";
     return path;
 }
 
@@ -80,71 +81,88 @@ void beginFrame() {
     glLoadIdentity();
 }
 
-bool atEnd(testApp& app, XnUInt32& lastFrame) {
-    const XnUInt32 frame = app.depth.getXnDepthGenerator().GetFrameID();
-    const bool same = frame == lastFrame;
-    lastFrame = frame;
-    return same;
+// Frames of the recorded depth stream; the playback ends after the last.
+XnUInt32 recordedFrames(testApp& app) {
+    xn::Player player;
+    XnUInt32 frames = 0;
+    if (app.context.getXnContext().FindExistingNode(XN_NODE_TYPE_PLAYER, player) == XN_STATUS_OK)
+        player.GetNumFrames(app.depth.getXnDepthGenerator().GetName(), frames);
+    return frames;
 }
 
-// Sensor update alone, with or without the tracker, over the whole recording.
-Figures measureContext(const std::string& oni, bool withUser) {
+// A wait returns once per stream: true while the depth stream has frames to come.
+bool playing(testApp& app, XnUInt32 frames) { return app.depth.getXnDepthGenerator().GetFrameID() < frames; }
+
+// The context's update alone: sensor playback and decoding, plus the tracking
+// module when the user generator is set up and tracks people. The slots are
+// refreshed as the application does, timed apart.
+void measureContext(const std::string& oni, bool withTracker, Figures& context, Figures& slots) {
     testApp app;
-    app.context.setupUsingXMLFile(writeConfig(oni, "0", withUser));
+    app.context.setupUsingXMLFile(writeConfig(oni, "0"));
     app.depth.setup(&app.context);
     app.image.setup(&app.context);
-    Figures f;
-    XnUInt32 last = 0;
-    for (;;) {
-        const auto start = Clock::now();
+    if (withTracker) app.user.setup(&app.context, &app.depth);
+    const XnUInt32 frames = recordedFrames(app);
+    while (playing(app, frames)) {
+        auto start = Clock::now();
         app.context.update();
-        const double ms = msSince(start);
-        if (atEnd(app, last)) break;
-        f.add(ms);
+        context.add(msSince(start));
+        start = Clock::now();
+        app.user.update();
+        slots.add(msSince(start));
     }
-    return f;
 }
 
-void measureApp(const std::string& oni, Figures& update, Figures& draw, int& tracked) {
+int trackedNow(testApp& app) {
+    int tracked = 0;
+    for (int i = 0; i < app.user.getNumTrackedUsers(); ++i) tracked += app.user.getTrackedUser(i)->isTracked;
+    return tracked;
+}
+
+void measureApp(const std::string& oni, Figures& update, Figures& draw, int& mostTracked) {
     testApp app;
-    setupApp(app, writeConfig(oni, "0", false));
-    XnUInt32 last = 0;
-    tracked = 0;
-    for (;;) {
+    setupApp(app, writeConfig(oni, "0"));
+    const XnUInt32 frames = recordedFrames(app);
+    mostTracked = 0;
+    while (playing(app, frames)) {
         auto start = Clock::now();
         app.update();
-        const double updateMs = msSince(start);
-        if (atEnd(app, last)) break;
+        update.add(msSince(start));
         beginFrame();
         start = Clock::now();
         app.draw();
         glFinish();
         draw.add(msSince(start));
-        update.add(updateMs);
         glutSwapBuffers();
-        int now = 0;
-        for (int i = 0; i < app.user.getNumTrackedUsers(); ++i) now += app.user.getTrackedUser(i)->isTracked;
-        tracked = std::max(tracked, now);
+        mostTracked = std::max(mostTracked, trackedNow(app));
     }
 }
 
+// At the recording's own pace: every depth frame the sensor delivers should
+// reach the screen; a jump of the frame id between two drawn frames skips some.
 void measureRealTime(const std::string& oni, double seconds) {
     testApp app;
-    setupApp(app, writeConfig(oni, "1", false));
-    const XnUInt32 firstFrame = app.depth.getXnDepthGenerator().GetFrameID();
-    int rendered = 0;
+    setupApp(app, writeConfig(oni, "1"));
+    XnUInt32 lastDrawn = app.depth.getXnDepthGenerator().GetFrameID();
+    const XnUInt32 firstFrame = lastDrawn;
+    int passes = 0, skipped = 0, mostTracked = 0;
     const auto start = Clock::now();
     while (msSince(start) < seconds * 1000.0) {
         app.update();
         beginFrame();
         app.draw();
         glutSwapBuffers();
-        ++rendered;
+        ++passes;
+        const XnUInt32 now = app.depth.getXnDepthGenerator().GetFrameID();
+        if (now > lastDrawn + 1 && lastDrawn != 0) skipped += static_cast<int>(now - lastDrawn - 1);
+        lastDrawn = now;
+        mostTracked = std::max(mostTracked, trackedNow(app));
     }
     const double elapsed = msSince(start) / 1000.0;
-    const XnUInt32 sensorFrames = app.depth.getXnDepthGenerator().GetFrameID() - firstFrame;
-    std::printf("real-time playback: %d frames rendered for %u new sensor frames in %.1f s (%.1f fps rendered)\n",
-                rendered, sensorFrames, elapsed, rendered / elapsed);
+    const XnUInt32 sensorFrames = lastDrawn - firstFrame;
+    std::printf("real-time playback, %.1f s: %u sensor frames (%.1f per second), %d main-loop passes, "
+                "%d sensor frames never drawn, up to %d users tracked\n",
+                elapsed, sensorFrames, sensorFrames / elapsed, passes, skipped, mostTracked);
 }
 
 }  // namespace
@@ -161,21 +179,23 @@ int main(int argc, char** argv) {
     ofSetupGraphicDefaults();
 
     std::printf("recording: %s\n", oni.c_str());
-    const Figures sensorOnly = measureContext(oni, false);
-    const Figures withTracker = measureContext(oni, true);
-    Figures update, draw;
-    int tracked = 0;
-    measureApp(oni, update, draw, tracked);
+    Figures sensorOnly, noSlots, withTracker, slots, update, draw;
+    measureContext(oni, false, sensorOnly, noSlots);
+    measureContext(oni, true, withTracker, slots);
+    int mostTracked = 0;
+    measureApp(oni, update, draw, mostTracked);
 
-    std::printf("\nper frame, as fast as the recording can be read:\n");
+    std::printf("\nper main-loop pass, reading the recording as fast as it goes (up to %d users tracked):\n",
+                mostTracked);
     print("context update, sensor only", sensorOnly);
-    print("context update, with tracker", withTracker);
-    std::printf("%-34s mean %7.3f ms  %5.1f%% of the frame budget\n", "tracking module (difference)",
+    print("context update, with tracking", withTracker);
+    std::printf("%-34s mean %7.3f ms                %5.1f%% of the frame budget\n", "tracking module (difference)",
                 withTracker.mean() - sensorOnly.mean(),
                 100.0 * (withTracker.mean() - sensorOnly.mean()) / kFrameBudgetMs);
-    print("testApp::update (tracker included)", update);
+    print("user generator update", slots);
+    print("testApp::update (all of it)", update);
     print("testApp::draw", draw);
-    std::printf("most users tracked at once: %d\n\n", tracked);
+    std::printf("\n");
     measureRealTime(oni, seconds);
     return 0;
 }

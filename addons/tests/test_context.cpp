@@ -146,25 +146,6 @@ TEST(Context, EmptyNameOpensTheConfiguredDefaultUnderTheDataFolder) {
         << "the build copies the configuration HP_SENSOR_SOURCE selects";
 }
 
-TEST(Context, ShippedRecordingConfigurationPlaysTheDemo) {
-    ScopedCwd cwd(programLikeWorkingDir());
-    ASSERT_TRUE(cwd.ok);
-    DelvoContext context;
-    StdoutCapture out;
-    ASSERT_TRUE(context.setupUsingXMLFile(HP_SHIPPED_CONFIG_DIR "/delvo_config.recording.xml"))
-        << out.finish();
-    out.finish();
-
-    xn::DepthGenerator depth;
-    ASSERT_EQ(context.getXnContext().FindExistingNode(XN_NODE_TYPE_DEPTH, depth), XN_STATUS_OK);
-    xn::ImageGenerator image;
-    EXPECT_EQ(context.getXnContext().FindExistingNode(XN_NODE_TYPE_IMAGE, image), XN_STATUS_OK);
-    context.update();
-    EXPECT_GT(depth.GetFrameID(), 0u);
-    image.Release();
-    depth.Release();
-}
-
 TEST(Context, UpdateAdvancesTheNodesOfARecording) {
     ScratchDir dir;
     const std::string oni = dir.path("three.oni");

@@ -85,7 +85,7 @@ void UserTrackerNode::resizeTo(const usertracker::CameraModel& camera) {
     UserId users[usertracker::kMaxUsers];
     const int count = tracker_->users(users, usertracker::kMaxUsers);
     for (int i = 0; i < count; ++i) {
-        events_.raise(usertracker::TrackerEvent{usertracker::TrackerEvent::Kind::LostUser, users[i], false, {}});
+        raise(usertracker::TrackerEvent{usertracker::TrackerEvent::Kind::LostUser, users[i], false, {}});
     }
     abortedCalibrations_.fill(false);
     tracker_ = std::make_unique<usertracker::Tracker>(camera, config_);
@@ -236,7 +236,7 @@ XnStatus UserTrackerNode::UpdateData() {
 
     raiseAbortedCalibrations();
     for (const usertracker::TrackerEvent& event : tracker_->drainEvents()) {
-        events_.raise(event);
+        raise(event);
     }
     if (!events_.calibrationInProgress.empty()) {
         raiseCalibrationProgress();
@@ -252,14 +252,24 @@ void UserTrackerNode::raiseAbortedCalibrations() {
         abortedCalibrations_[static_cast<std::size_t>(user)] = false;
         const usertracker::TrackerEvent end{usertracker::TrackerEvent::Kind::CalibrationEnd,
                                             static_cast<UserId>(user), false, {}};
-        events_.raise(end, XN_CALIBRATION_STATUS_MANUAL_ABORT);
+        raise(end, XN_CALIBRATION_STATUS_MANUAL_ABORT);
     }
+}
+
+void UserTrackerNode::raise(const usertracker::TrackerEvent& event, XnCalibrationStatus failureStatus) {
+    using Kind = usertracker::TrackerEvent::Kind;
+    if (event.user >= 1 && event.user <= usertracker::kMaxUsers) {
+        bool& started = calibrationStarted_[event.user];
+        if (event.kind == Kind::CalibrationStart) started = true;
+        if (event.kind == Kind::CalibrationEnd || event.kind == Kind::LostUser) started = false;
+    }
+    events_.raise(event, failureStatus);
 }
 
 void UserTrackerNode::raiseCalibrationProgress() {
     for (int user = 1; user <= usertracker::kMaxUsers; ++user) {
         const auto id = static_cast<UserId>(user);
-        if (!tracker_->hasUser(id) || !tracker_->isCalibrating(id)) {
+        if (!calibrationStarted_[id] || !tracker_->isCalibrating(id)) {
             continue;
         }
         events_.calibrationInProgress.raise([&](XnModuleCalibrationInProgress h, void* cookie) {

@@ -80,6 +80,8 @@ private:
     static usertracker::CameraModel cameraOf(xn::DepthGenerator& depth);
     static void XN_CALLBACK_TYPE onDepthNewData(xn::ProductionNode& node, void* cookie);
     void resizeTo(const usertracker::CameraModel& camera);
+    void raise(const usertracker::TrackerEvent& event,
+               XnCalibrationStatus failureStatus = XN_CALIBRATION_STATUS_TIMEOUT_FAIL);
     void raiseAbortedCalibrations();
     void raiseCalibrationProgress();
 
@@ -104,6 +106,7 @@ private:
     // out for different users stay valid side by side; [0] for ids naming nobody.
     std::array<std::vector<XnLabel>, usertracker::kMaxUsers + 1> userMasks_;
     std::array<bool, usertracker::kMaxUsers + 1> abortedCalibrations_{};
+    std::array<bool, usertracker::kMaxUsers + 1> calibrationStarted_{};  // start raised, end not yet
 };
 
 }  // namespace usertracker_module

@@ -50,15 +50,28 @@ void EventLog::unregisterAll() {
 EventLog::~EventLog() { unregisterAll(); }
 
 void EventLog::add(std::vector<Event>& log, std::string what, XnUserID user) {
-    log.push_back(Event{std::move(what), user});
+    log.push_back(Event{std::move(what), user, user_.GetFrameID()});
     if (onEvent) onEvent(log.back());
 }
 
 std::vector<std::string> EventLog::about(const std::vector<Event>& log, XnUserID user) {
     std::vector<std::string> out;
     for (const Event& e : log) {
-        if (e.user == user) out.push_back(e.what);
+        if (e.user == user && e.what.find("progress") == std::string::npos) out.push_back(e.what);
     }
+    return out;
+}
+
+XnUInt32 EventLog::frameOf(const std::vector<Event>& log, const std::string& what, XnUserID user) {
+    for (const Event& e : log) {
+        if (e.user == user && e.what == what) return e.frame;
+    }
+    return 0;
+}
+
+std::string EventLog::describe(const std::vector<Event>& log) {
+    std::string out;
+    for (const Event& e : log) out += std::to_string(e.frame) + ": " + e.what + " " + std::to_string(e.user) + "\n";
     return out;
 }
 

@@ -23,14 +23,18 @@ public:
     struct Event {
         std::string what;
         XnUserID user;
+        XnUInt32 frame;  // the user node's frame when it arrived
     };
     std::vector<Event> older;  // paired registrations
     std::vector<Event> newer;  // single registrations
     // Called after every logged event.
     std::function<void(const Event&)> onEvent;
 
-    // What happened to one user, in arrival order.
+    // What happened to one user, in arrival order; without the per-frame progress events.
     static std::vector<std::string> about(const std::vector<Event>& log, XnUserID user);
+    // The frame of the first event of that text for that user, or 0.
+    static XnUInt32 frameOf(const std::vector<Event>& log, const std::string& what, XnUserID user);
+    static std::string describe(const std::vector<Event>& log);
 
     void unregisterAll();
 

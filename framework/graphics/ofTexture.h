@@ -3,6 +3,7 @@
 #include "ofBaseDraws.h"
 #include "ofTypes.h"
 
+// Translation units that use GLEW include <GL/glew.h> before this header.
 #include <GL/gl.h>
 
 #include <vector>
@@ -14,8 +15,8 @@ void ofEnableTextureEdgeHack();
 
 // One OpenGL texture object: storage of a fixed size, sub-image uploads, and
 // drawing as a tinted rectangle honouring the rectangle mode and an anchor.
-// Every call needs the window's GL context to be current. A texture owns its
-// GL name and cannot be copied.
+// Every call but construction needs the window's GL context to be current. A
+// texture owns its GL name and cannot be copied.
 class ofTexture : public ofBaseDraws {
 public:
     ofTexture() = default;

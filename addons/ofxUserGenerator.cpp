@@ -72,8 +72,9 @@ bool ofxUserGenerator::setup(DelvoContext* ctx, ofxDepthGenerator* depth) {
         XnChar pose[XN_MAX_NAME_LENGTH + 1] = {};
         skeleton.GetCalibrationPose(pose);
         pose[XN_MAX_NAME_LENGTH] = '\0';
-        std::strncpy(calibrationPose, pose, kCalibrationPoseSize - 1);
-        calibrationPose[kCalibrationPoseSize - 1] = '\0';
+        const size_t kept = strnlen(pose, kCalibrationPoseSize - 1);
+        std::memcpy(calibrationPose, pose, kept);
+        calibrationPose[kept] = '\0';
     }
 
     skeleton.SetSkeletonProfile(XN_SKEL_PROFILE_ALL);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "ofGraphics.h"
@@ -67,12 +66,17 @@ TEST(UserGeneratorSetup, NoUserNodeToFindOrCreatePrintsBothStatusLines) {
     EXPECT_FALSE(rig.user.setup(&rig.context, &rig.depth));
     const std::string out = capture.finish();
 
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(out, m, std::regex("Find user generator status: (.+)\n"
-                                                    "Create user generator status: (.+)\n")))
-        << out;
-    EXPECT_NE(m[1].str(), "OK");
-    EXPECT_NE(m[2].str(), "OK");
+    const std::string find = "Find user generator status: ";
+    const std::string create = "Create user generator status: ";
+    const size_t second = out.find('\n') + 1;
+    ASSERT_EQ(out.compare(0, find.size(), find), 0) << out;
+    ASSERT_EQ(out.compare(second, create.size(), create), 0) << out;
+    const std::string findStatus = out.substr(find.size(), second - 1 - find.size());
+    const std::string createStatus = out.substr(second + create.size());
+    EXPECT_NE(findStatus, "OK");
+    EXPECT_EQ(createStatus.find('\n'), createStatus.size() - 1) << "two lines only";
+    EXPECT_NE(createStatus, "OK\n");
+    EXPECT_GT(createStatus.size(), 1u);
     EXPECT_FALSE(rig.user.ready);
     expectNoSlots(rig.user);
 }

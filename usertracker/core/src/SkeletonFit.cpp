@@ -8,111 +8,389 @@
 namespace usertracker {
 namespace {
 
-constexpr float kHeadBandMm = 200.0f;
-constexpr float kSurfaceToCentreMm = 60.0f;  // joints lie behind the visible surface
+constexpr int kMinNodes = 30;
+constexpr int kMaxExtremities = 6;
+constexpr int kMaxRounds = 10;
+constexpr float kMinExtremityShare = 0.12f;   // of the height: shorter bumps are not limbs
+constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso from its seed
+constexpr float kHeadMaxLateralShare = 0.16f;
+constexpr float kFootMaxHeightShare = 0.35f;
+constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
+constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
+// Joints lie behind the visible surface, by a share of the height.
+constexpr float kHeadDepthShare = 0.03f;
+constexpr float kTorsoDepthShare = 0.045f;
+constexpr float kHandDepthShare = 0.012f;
+constexpr float kFootDepthShare = 0.015f;
+
+JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
+const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 
 void set(Skeleton& s, Joint j, const Vec3& p, float confidence) {
-    JointEstimate& e = s[static_cast<int>(j)];
+    JointEstimate& e = at(s, j);
     e.position = p;
     e.confidence = confidence;
     e.orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     e.orientationConfidence = 0;
 }
 
+// Moves a surface point away from the sensor along its viewing ray.
+Vec3 behind(const Vec3& p, float mm) { return p + normalized(p, {0, 0, 1}) * mm; }
+
+// Elbow or knee from the two segment lengths, bending towards `bend` when the limb is not straight.
+Vec3 solveMiddle(const Vec3& root, const Vec3& end, float first, float second, const Vec3& bend) {
+    const Vec3 axis = end - root;
+    const float d = length(axis);
+    if (d < 1e-3f) return root + normalized(bend, {0, -1, 0}) * first;
+    const Vec3 dir = axis * (1.0f / d);
+    if (d >= first + second) return root + dir * (first * d / (first + second));
+    const float along = (first * first - second * second + d * d) / (2 * d);
+    const float radius = std::sqrt(std::max(first * first - along * along, 0.0f));
+    const Vec3 perpendicular = normalized(bend - dir * dot(bend, dir), {0, 0, -1});
+    return root + dir * along + perpendicular * radius;
+}
+
+// A hand is an arm's length away from both shoulders' region; nearer bumps are shoulders or elbows.
+bool isHandReach(const Vec3& tip, const Skeleton& s, const BodyMeasures& body) {
+    const float reach = 0.4f * (body.upperArm + body.forearm);
+    return distance(tip, at(s, Joint::LeftShoulder).position) > reach &&
+           distance(tip, at(s, Joint::RightShoulder).position) > reach;
+}
+
+float distanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const Vec3 ab = b - a;
+    const float t = std::clamp(dot(p - a, ab) / std::max(dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+    return distance(p, a + ab * t);
+}
+
+// A point on the arm that ends in `hand` (pieces of a forearm seen end-on).
+bool onArmOf(const Vec3& p, const Vec3& hand, const Skeleton& s, float height) {
+    const Vec3& l = at(s, Joint::LeftShoulder).position;
+    const Vec3& r = at(s, Joint::RightShoulder).position;
+    const Vec3& shoulder = distance(hand, l) < distance(hand, r) ? l : r;
+    return distanceToSegment(p, shoulder, hand) < 0.07f * height;
+}
+
 }  // namespace
 
-SkeletonFitter::SkeletonFitter(const DepthCells& cells) : heights_(cells.count()) {}
+SkeletonFitter::SkeletonFitter(const DepthCells& cells)
+    : graph_(cells),
+      fromSeed_(graph_.capacity()),
+      fromTips_(graph_.capacity()),
+      parent_(graph_.capacity()),
+      heights_(graph_.capacity()) {}
+
+float SkeletonFitter::heightOf(const Vec3& p) const {
+    return floorKnown_ ? floorPlane_.height(p) : p.y - floorOffset_;
+}
+
+int SkeletonFitter::nearestNode(const Vec3& target) const {
+    int best = -1;
+    float bestScore = 1e30f;
+    for (int k = 0; k < graph_.nodeCount(); ++k) {
+        const Vec3 d = graph_.point(k) - target;
+        const float score = d.x * d.x + d.y * d.y + 0.25f * d.z * d.z;
+        if (score < bestScore) {
+            bestScore = score;
+            best = k;
+        }
+    }
+    return best;
+}
+
+Vec3 SkeletonFitter::centroidNear(const Vec3& tip, float radiusMm) const {
+    Vec3 sum;
+    int n = 0;
+    const float r2 = radiusMm * radiusMm;
+    for (int k = 0; k < graph_.nodeCount(); ++k) {
+        const Vec3 d = graph_.point(k) - tip;
+        if (dot(d, d) > r2) continue;
+        sum = sum + graph_.point(k);
+        ++n;
+    }
+    return n > 0 ? sum * (1.0f / n) : tip;
+}
+
+bool SkeletonFitter::isLocalMaximum(int node, float radiusMm) const {
+    const Vec3& p = graph_.point(node);
+    const uint32_t limit = fromSeed_[node] + static_cast<uint32_t>(10 * BodyGraph::kUnitsPerMm);
+    const float r2 = radiusMm * radiusMm;
+    for (int k = 0; k < graph_.nodeCount(); ++k) {
+        if (fromSeed_[k] <= limit || fromSeed_[k] == BodyGraph::kUnreached) continue;
+        const Vec3 d = graph_.point(k) - p;
+        if (dot(d, d) < r2) return false;
+    }
+    return true;
+}
+
+int SkeletonFitter::nodeAlongPath(int start, const Vec3& from, float lengthMm) const {
+    int node = start;
+    while (node >= 0) {
+        if (distance(graph_.point(node), from) >= lengthMm) return node;
+        const int next = parent_[node];
+        if (next >= 0 && std::fabs(graph_.point(next).z - graph_.point(node).z) > kStepMm) return -1;
+        node = next;
+    }
+    return -1;
+}
 
 void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
-                         const BodyMeasures& body, BodyFit& out) {
-    out = BodyFit{};
-    if (count <= 0) return;
-    const Vec3 up = floor.known() ? floor.plane().normal : Vec3{0, 1, 0};
-    float top = -1e9f, bottom = 1e9f;
-    int border = 0, topRow = cells.height();
-    for (int k = 0; k < count; ++k) {
-        const int i = members[k];
-        const Vec3& p = cells.point(i);
-        const float h = floor.known() ? floor.plane().height(p) : p.y;
-        heights_[k] = h;
-        top = std::max(top, h);
-        bottom = std::min(bottom, h);
-        const int cx = i % cells.width();
-        if (cx == 0 || cx == cells.width() - 1) ++border;
-        topRow = std::min(topRow, i / cells.width());
-    }
-    if (!floor.known()) {
-        for (int k = 0; k < count; ++k) heights_[k] -= bottom;
-        top -= bottom;
-        bottom = 0;
-    }
-    out.view = {top, bottom, topRow == 0, border * 30 > count};
+                         const BodyMeasures& body, const BodyFit* previousFit, BodyFit& out) {
+    // out may be the previous fit itself.
+    const bool continuing = previousFit != nullptr && previousFit->valid;
+    const Skeleton previousSkeleton = continuing ? previousFit->skeleton : Skeleton{};
+    out.valid = false;
+    out.view = BodyView{};
+    graph_.build(cells, members, count);
+    const int n = graph_.nodeCount();
+    if (n < kMinNodes) return;
 
-    // Head: the top band. Torso: the band between shoulders and hips.
-    Vec3 head, torso;
-    int headCells = 0, torsoCells = 0;
-    const float shoulderHeight = top - body.neckDrop - 30, hipHeight = top - body.hipDrop;
+    floorKnown_ = floor.known();
+    floorPlane_ = floor.plane();
+    floorOffset_ = 0;
+    if (!floorKnown_) {
+        float lowest = 1e30f;
+        for (int k = 0; k < n; ++k) lowest = std::min(lowest, graph_.point(k).y);
+        floorOffset_ = lowest;
+    }
+    const Vec3 up = floorKnown_ ? floorPlane_.normal : Vec3{0, 1, 0};
+
+    // What of the body the image shows.
+    BodyView& view = out.view;
+    view.top = -1e30f;
+    view.bottom = 1e30f;
+    Vec3 mean;
+    for (int k = 0; k < n; ++k) {
+        heights_[k] = heightOf(graph_.point(k));
+        view.top = std::max(view.top, heights_[k]);
+        view.bottom = std::min(view.bottom, heights_[k]);
+        mean = mean + graph_.point(k);
+    }
+    mean = mean * (1.0f / n);
+    int border = 0;
     for (int k = 0; k < count; ++k) {
-        const Vec3& p = cells.point(members[k]);
-        if (heights_[k] > top - kHeadBandMm) {
-            head = head + p;
-            ++headCells;
-        }
-        if (heights_[k] < shoulderHeight && heights_[k] > hipHeight) {
-            torso = torso + p;
-            ++torsoCells;
+        const int cx = members[k] % cells.width();
+        border += cx == 0 || cx == cells.width() - 1;
+    }
+    view.cutAtSide = border * 30 > count;
+
+    // Geodesic distances from a seed in the torso: last frame's torso, else the middle of the body.
+    const int seed = nearestNode(continuing ? at(previousSkeleton, Joint::Torso).position : mean);
+    graph_.distances(&seed, 1, false, fromSeed_, &parent_);
+    const float H = body.height;
+    const uint32_t minExtremity = static_cast<uint32_t>(kMinExtremityShare * H * BodyGraph::kUnitsPerMm);
+
+    // Extremities: repeatedly the node farthest from the seed and every extremity so
+    // far. Only a local maximum of the distance from the seed is a limb's end; other
+    // far nodes (the side of a knee) are marked as sources too, so they come up once.
+    std::copy(fromSeed_.begin(), fromSeed_.begin() + n, fromTips_.begin());
+    int extremityCount = 0;
+    for (int round = 0; round < kMaxRounds && extremityCount < kMaxExtremities; ++round) {
+        int far = -1;
+        uint32_t farDistance = minExtremity;
+        for (int k = 0; k < n; ++k)
+            if (fromTips_[k] != BodyGraph::kUnreached && fromTips_[k] > farDistance) {
+                farDistance = fromTips_[k];
+                far = k;
+            }
+        if (far < 0) break;
+        if (isLocalMaximum(far, kTipRadiusShare * H))
+            extremities_[extremityCount++] = {far, graph_.point(far), heights_[far],
+                                              fromSeed_[far] / BodyGraph::kUnitsPerMm};
+        graph_.distances(&far, 1, true, fromTips_, nullptr);
+    }
+
+    // Torso: the surface around the seed between shoulders and hips.
+    const Vec3 seedPoint = graph_.point(seed);
+    const float seedHeight = heights_[seed];
+    // Head: a high extremity near the vertical through the torso.
+    int head = -1;
+    float headScore = 1e30f;
+    for (int e = 0; e < extremityCount; ++e) {
+        const Extremity& x = extremities_[e];
+        const float lateral = std::hypot(x.point.x - seedPoint.x, x.point.z - seedPoint.z);
+        if (x.height < seedHeight + 0.12f * H || lateral > kHeadMaxLateralShare * H + 100.0f) continue;
+        const float score = lateral * 2 + std::fabs(x.geodesicMm - 0.4f * H);
+        if (score < headScore) {
+            headScore = score;
+            head = e;
         }
     }
-    if (headCells == 0 || torsoCells == 0) return;
-    head = head * (1.0f / headCells);
-    torso = torso * (1.0f / torsoCells);
-    head.z += kSurfaceToCentreMm;
-    torso.z += kSurfaceToCentreMm;
+    float headTop;
+    if (head >= 0) {
+        headTop = extremities_[head].height;
+        view.headFound = true;
+    } else {
+        headTop = -1e30f;  // the highest point near the torso's vertical
+        for (int k = 0; k < n; ++k) {
+            const Vec3& p = graph_.point(k);
+            if (std::fabs(p.x - seedPoint.x) < 0.1f * H) headTop = std::max(headTop, heights_[k]);
+        }
+    }
+    view.top = headTop;
+    // Cut at the top: the image's first row crosses the body near the head's vertical.
+    const Vec3 headColumn = head >= 0 ? extremities_[head].point : seedPoint;
+    for (int k = 0; k < count && !view.cutAtTop; ++k) {
+        if (members[k] >= cells.width()) break;  // members are in image order: row 0 comes first
+        view.cutAtTop = std::fabs(cells.point(members[k]).x - headColumn.x) < 0.1f * H;
+    }
+    const float top = headTop;
+    const float shoulderHeight = top - body.neckDrop, hipHeight = top - body.hipDrop;
 
-    // Points at a height: start from the torso's place on the floor.
-    const Vec3 base = torso - up * (floor.known() ? floor.plane().height(torso) : 0.0f);
-    auto at = [&](float height, float side) { return base + up * height + Vec3{side, 0, 0}; };
+    Vec3 torsoSurface;
+    double sx = 0, sz = 0, sxx = 0, sxz = 0;
+    int torsoNodes = 0;
+    const uint32_t torsoReach = static_cast<uint32_t>(kTorsoRadiusShare * H * BodyGraph::kUnitsPerMm);
+    for (int k = 0; k < n; ++k) {
+        if (fromSeed_[k] > torsoReach || heights_[k] > shoulderHeight || heights_[k] < hipHeight) continue;
+        const Vec3& p = graph_.point(k);
+        torsoSurface = torsoSurface + p;
+        sx += p.x;
+        sz += p.z;
+        sxx += static_cast<double>(p.x) * p.x;
+        sxz += static_cast<double>(p.x) * p.z;
+        ++torsoNodes;
+    }
+    if (torsoNodes < 10) return;
+    torsoSurface = torsoSurface * (1.0f / torsoNodes);
+    // The torso's left direction from the slope of its surface in depth (z = a x + b).
+    const double varX = sxx / torsoNodes - (sx / torsoNodes) * (sx / torsoNodes);
+    const double covXZ = sxz / torsoNodes - (sx / torsoNodes) * (sz / torsoNodes);
+    const float slope = varX > 1.0 ? static_cast<float>(std::clamp(covXZ / varX, -1.5, 1.5)) : 0.0f;
+    Vec3 left = normalized(Vec3{1, 0, slope}, {1, 0, 0});
+    left = normalized(left - up * dot(left, up), {1, 0, 0});
+    const Vec3 forward = cross(up, left);  // towards the sensor when the person faces it
+    (void)forward;
+
     Skeleton& s = out.skeleton;
-    set(s, Joint::Head, head, 1);
-    set(s, Joint::Neck, at(top - body.neckDrop, 0), 0.5f);
-    set(s, Joint::Torso, at(top - body.torsoDrop, 0), 1);
-    const float shoulderY = top - body.neckDrop - 20;
-    // The person faces the sensor: their left is the camera's right (+x).
-    set(s, Joint::LeftShoulder, at(shoulderY, body.shoulderHalfWidth), 0.5f);
-    set(s, Joint::RightShoulder, at(shoulderY, -body.shoulderHalfWidth), 0.5f);
-    set(s, Joint::LeftHip, at(hipHeight, body.hipHalfWidth), 0.5f);
-    set(s, Joint::RightHip, at(hipHeight, -body.hipHalfWidth), 0.5f);
-    set(s, Joint::LeftKnee, at(hipHeight - body.thigh, body.hipHalfWidth), 0.5f);
-    set(s, Joint::RightKnee, at(hipHeight - body.thigh, -body.hipHalfWidth), 0.5f);
-    set(s, Joint::LeftFoot, at(hipHeight - body.thigh - body.shin, body.hipHalfWidth), 0.5f);
-    set(s, Joint::RightFoot, at(hipHeight - body.thigh - body.shin, -body.hipHalfWidth), 0.5f);
+    const Vec3 torsoBase = behind(torsoSurface, kTorsoDepthShare * H);
+    // Points of the torso frame: at a height above the floor, sideways along `left`.
+    auto onTorso = [&](float height, float side) {
+        return torsoBase + up * (height - heightOf(torsoBase)) + left * side;
+    };
+    const Vec3 torso = onTorso(top - body.torsoDrop, 0);
+    set(s, Joint::Torso, torso, 1);
+    const Vec3 zAxis = cross(left, up);
+    at(s, Joint::Torso).orientation = {left.x, up.x, zAxis.x, left.y, up.y, zAxis.y, left.z, up.z, zAxis.z};
+    at(s, Joint::Torso).orientationConfidence = 1;
 
-    // Hands: the farthest points to each side above the hips, when the arm is out.
-    int leftMost = -1, rightMost = -1;
-    for (int k = 0; k < count; ++k) {
-        if (heights_[k] < hipHeight) continue;
-        const Vec3& p = cells.point(members[k]);
-        if (leftMost < 0 || p.x > cells.point(members[leftMost]).x) leftMost = k;
-        if (rightMost < 0 || p.x < cells.point(members[rightMost]).x) rightMost = k;
+    if (head >= 0) {
+        const Vec3 surface = centroidNear(extremities_[head].point, 0.09f * H);
+        Vec3 h = behind(surface, kHeadDepthShare * H);
+        h = h + up * ((top - body.headCentreDrop) - heightOf(h));
+        set(s, Joint::Head, h, 1);
+    } else {
+        set(s, Joint::Head, onTorso(top - body.headCentreDrop, 0), 0.5f);
     }
-    const float reach = body.shoulderHalfWidth + 150;
+    set(s, Joint::Neck, onTorso(top - body.neckDrop, 0), 1);
+    const float shoulderY = top - body.neckDrop - 0.012f * H;
+    set(s, Joint::LeftShoulder, onTorso(shoulderY, body.shoulderHalfWidth), 1);
+    set(s, Joint::RightShoulder, onTorso(shoulderY, -body.shoulderHalfWidth), 1);
+    const float hipConfidence = view.bottom < hipHeight ? 1.0f : 0.5f;
+    set(s, Joint::LeftHip, onTorso(hipHeight, body.hipHalfWidth), hipConfidence);
+    set(s, Joint::RightHip, onTorso(hipHeight, -body.hipHalfWidth), hipConfidence);
+
+    // Hands and feet from the remaining extremities.
+    int feet[2] = {-1, -1}, hands[2] = {-1, -1};
+    for (int e = 0; e < extremityCount; ++e) {
+        if (e == head) continue;
+        const Extremity& x = extremities_[e];
+        if (x.height < kFootMaxHeightShare * H && x.height < hipHeight) {
+            if (feet[0] < 0 || x.height < extremities_[feet[0]].height) {
+                feet[1] = feet[0];
+                feet[0] = e;
+            } else if (feet[1] < 0 || x.height < extremities_[feet[1]].height) {
+                feet[1] = e;
+            }
+        } else if (isHandReach(x.point, s, body)) {
+            if (hands[0] < 0) hands[0] = e;
+            else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
+        }
+    }
+    // Sides: by position across the torso, or by last frame's positions when that fits better.
+    auto assignSides = [&](int pair[2], Joint leftJoint, Joint rightJoint, int out2[2]) {
+        out2[0] = out2[1] = -1;  // [0] = the person's left, [1] = right
+        auto side = [&](int e) { return dot(extremities_[e].point - torso, left); };
+        if (pair[0] >= 0 && pair[1] >= 0) {
+            const bool firstIsLeft = side(pair[0]) > side(pair[1]);
+            out2[0] = firstIsLeft ? pair[0] : pair[1];
+            out2[1] = firstIsLeft ? pair[1] : pair[0];
+        } else if (pair[0] >= 0) {
+            bool isLeft = side(pair[0]) > 0;
+            if (continuing) {
+                const float toLeft = distance(extremities_[pair[0]].point, at(previousSkeleton, leftJoint).position);
+                const float toRight = distance(extremities_[pair[0]].point, at(previousSkeleton, rightJoint).position);
+                if (std::fabs(side(pair[0])) < 0.05f * H) isLeft = toLeft < toRight;
+            }
+            out2[isLeft ? 0 : 1] = pair[0];
+        }
+    };
+    int handSide[2], footSide[2];
+    assignSides(hands, Joint::LeftHand, Joint::RightHand, handSide);
+    assignSides(feet, Joint::LeftFoot, Joint::RightFoot, footSide);
+
+    const Joint handJoints[2] = {Joint::LeftHand, Joint::RightHand};
+    const Joint elbowJoints[2] = {Joint::LeftElbow, Joint::RightElbow};
+    const Joint shoulderJoints[2] = {Joint::LeftShoulder, Joint::RightShoulder};
+    const Joint footJoints[2] = {Joint::LeftFoot, Joint::RightFoot};
+    const Joint kneeJoints[2] = {Joint::LeftKnee, Joint::RightKnee};
+    const Joint hipJoints[2] = {Joint::LeftHip, Joint::RightHip};
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
-        const int extreme = side == 0 ? leftMost : rightMost;
-        const Joint shoulder = side == 0 ? Joint::LeftShoulder : Joint::RightShoulder;
-        const Vec3 sp = s[static_cast<int>(shoulder)].position;
-        Vec3 hand = at(hipHeight, sign * (body.shoulderHalfWidth + 20));
-        float confidence = 0.5f;
-        if (extreme >= 0) {
-            const Vec3 p = cells.point(members[extreme]);
-            if ((p.x - torso.x) * sign > reach) {
-                hand = p;
-                confidence = 1;
+        const Vec3 shoulder = at(s, shoulderJoints[side]).position;
+        const int e = handSide[side];
+        const Vec3 outward = left * sign;
+        if (e >= 0) {
+            const Vec3 tip = extremities_[e].point;
+            const Vec3 hand = behind(centroidNear(tip, kTipRadiusShare * H), kHandDepthShare * H);
+            set(s, handJoints[side], hand, 1);
+            const int elbowNode = nodeAlongPath(extremities_[e].node, hand, body.forearm);
+            const Vec3 ik = solveMiddle(shoulder, hand, body.upperArm, body.forearm, up * -1.0f + outward * 0.5f);
+            if (elbowNode >= 0 && std::fabs(distance(graph_.point(elbowNode), shoulder) - body.upperArm) <
+                                      0.4f * body.upperArm) {
+                set(s, elbowJoints[side], behind(graph_.point(elbowNode), kHandDepthShare * H * 1.5f), 1);
+            } else {
+                set(s, elbowJoints[side], ik, 0.5f);
             }
+        } else {
+            // Not seen apart from the body: the arm hangs at the side.
+            const Vec3 elbow = shoulder - up * body.upperArm + outward * 0.01f * H;
+            set(s, elbowJoints[side], elbow, 0.5f);
+            set(s, handJoints[side], elbow - up * body.forearm + outward * 0.01f * H, 0.5f);
         }
-        set(s, side == 0 ? Joint::LeftHand : Joint::RightHand, hand, confidence);
-        set(s, side == 0 ? Joint::LeftElbow : Joint::RightElbow, lerp(sp, hand, 0.5f), 0.5f);
+
+        const Vec3 hip = at(s, hipJoints[side]).position;
+        const int f = footSide[side];
+        if (f >= 0) {
+            const Vec3 tip = extremities_[f].point;
+            Vec3 foot = behind(centroidNear(tip, kTipRadiusShare * H), kFootDepthShare * H);
+            set(s, footJoints[side], foot, 1);
+            const int kneeNode = nodeAlongPath(extremities_[f].node, foot, body.shin);
+            if (kneeNode >= 0 && std::fabs(distance(graph_.point(kneeNode), hip) - body.thigh) < 0.4f * body.thigh) {
+                set(s, kneeJoints[side], behind(graph_.point(kneeNode), kFootDepthShare * H * 2), 1);
+            } else {
+                set(s, kneeJoints[side], solveMiddle(hip, foot, body.thigh, body.shin, Vec3{0, 0, -1}), 0.5f);
+            }
+        } else {
+            const Vec3 knee = hip - up * body.thigh;
+            set(s, kneeJoints[side], knee, 0.5f);
+            set(s, footJoints[side], knee - up * body.shin, 0.5f);
+        }
     }
+    // One foot seen, legs together: the other mirrors it across the torso.
+    for (int side = 0; side < 2; ++side) {
+        const int other = 1 - side;
+        if (footSide[side] >= 0 || footSide[other] < 0) continue;
+        const Vec3 seen = at(s, footJoints[other]).position;
+        const Vec3 mirrored = seen - left * (2 * dot(seen - torso, left));
+        set(s, footJoints[side], mirrored, 0.5f);
+        set(s, kneeJoints[side], solveMiddle(at(s, hipJoints[side]).position, mirrored, body.thigh, body.shin,
+                                             Vec3{0, 0, -1}),
+            0.5f);
+    }
+    for (const JointEstimate& j : s)
+        if (!isFinite(j.position)) return;
+    out.valid = true;
 }
 
 }  // namespace usertracker

@@ -1,8 +1,18 @@
 #pragma once
 // Estimates the fifteen joints of one body from its cells.
+//
+// The body's surface graph gives geodesic distances from the torso; its
+// extremities (the points farthest from the torso and from each other) are the
+// head, the hands and the feet. A hand in front of the chest or pointing at the
+// sensor is still an extremity because depth steps are expensive to cross.
+// The torso frame places neck, shoulders and hips with the body's measures;
+// elbows and knees lie on the limb's path back to the torso, or follow from the
+// limb lengths when that path is hidden.
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "BodyGraph.h"
 #include "BodyMeasures.h"
 #include "DepthCells.h"
 #include "FloorPlane.h"
@@ -10,26 +20,52 @@
 namespace usertracker {
 
 struct BodyView {
-    float top = 0;            // highest point above the floor (mm)
+    float top = 0;            // top of the head above the floor (mm)
     float bottom = 0;         // lowest visible point above the floor
-    bool cutAtTop = false;    // the head leaves the image
+    bool cutAtTop = false;    // the body leaves the image at the top
     bool cutAtSide = false;   // a noticeable part of the body is at the left or right edge
+    bool headFound = false;
 };
 
 struct BodyFit {
     Skeleton skeleton;
     BodyView view;
+    bool valid = false;
 };
 
 class SkeletonFitter {
 public:
     explicit SkeletonFitter(const DepthCells& cells);
 
+    // previous: the last fit of this body (used for continuity), or null.
     void fit(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
-             const BodyMeasures& body, BodyFit& out);
+             const BodyMeasures& body, const BodyFit* previous, BodyFit& out);
 
 private:
-    std::vector<float> heights_;  // per member: height above the floor
+    struct Extremity {
+        int node;
+        Vec3 point;
+        float height;
+        float geodesicMm;  // from the torso seed
+    };
+
+    float heightOf(const Vec3& p) const;
+    int nearestNode(const Vec3& target) const;
+    Vec3 centroidNear(const Vec3& tip, float radiusMm) const;
+    // No node within the radius lies clearly farther from the seed.
+    bool isLocalMaximum(int node, float radiusMm) const;
+    // Walks from a limb's end towards the torso; returns the first node at least
+    // lengthMm from `from`, or -1 when the path leaves the limb (a depth step).
+    int nodeAlongPath(int start, const Vec3& from, float lengthMm) const;
+
+    BodyGraph graph_;
+    std::vector<uint32_t> fromSeed_, fromTips_;
+    std::vector<int> parent_;
+    std::vector<float> heights_;
+    std::array<Extremity, 8> extremities_;
+    Plane floorPlane_;
+    bool floorKnown_ = false;
+    float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };
 
 }  // namespace usertracker

@@ -152,7 +152,8 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     tracks.update(cells, segments, floor, clockUs, changes);
     const uint8_t* current = tracks.labels();
     for (int i = 0; i < cells.count(); ++i) owned[i] = current[i] != 0;
-    background.update(cells, owned.data());
+    // The static scene is learned once the first frames have shown what belongs to people.
+    if (frames + 1 >= kStartupFrames) background.update(cells, owned.data());
 
     applyTrackChanges(changes);
     startRequestedCalibrations();
@@ -197,7 +198,8 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     if (!u.calibrating && !u.tracking && !u.poseDetecting) return;
     int count = 0;
     const int* members = tracks.cellsOf(track, &count);
-    fitter.fit(cells, members, count, floor, u.body, u.fit);
+    const BodyMeasures body = u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.valid ? u.fit.view.top : 1700.0f);
+    fitter.fit(cells, members, count, floor, body, u.fit.valid ? &u.fit : nullptr, u.fit);
     if (u.calibrating) advanceCalibration(id, u);
     if (u.poseDetecting) advancePoseDetection(id, u);
     if (u.tracking) updateOutput(u, dtSeconds);
@@ -208,7 +210,7 @@ void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
     const BodyView& v = u.fit.view;
     const BodyMeasures guess = BodyMeasures::fromHeight(v.top);
     const bool measurable = !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm && v.top < kMaxBodyHeightMm &&
-                            v.bottom < v.top - guess.hipDrop && u.fit.skeleton[0].confidence > 0;
+                            v.bottom < v.top - guess.hipDrop && u.fit.valid && v.headFound;
     const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
     if (measurable && posed) {
         ++u.measuredFrames;

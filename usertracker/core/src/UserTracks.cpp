@@ -14,7 +14,7 @@ constexpr float kMinTrackAreaMm2 = 15000.0f; // less than this of a body counts 
 constexpr float kReattachMm = 450.0f;        // a lost body found again near its last place...
 constexpr float kReattachGrowthMmPerS = 1500.0f;  // ...farther the longer it was hidden
 constexpr float kMaxReattachMm = 1100.0f;
-constexpr float kLimbAttachMm = 750.0f;      // a loose piece (a hand in front) joins a body this near
+constexpr float kLimbAttachMm = 1000.0f;     // a loose piece (a hand in front) joins a body this near
 constexpr float kMaxLimbAreaMm2 = 150000.0f;
 constexpr float kSharedBias = 0.8f;          // a shared cell prefers the track it had
 
@@ -33,6 +33,7 @@ constexpr float kBandMm = 50.0f;
 constexpr int kHeadBands = 4;
 constexpr int kShoulderFirstBand = 6, kShoulderLastBand = 11;
 constexpr float kMaxHeadToShoulderRatio = 0.65f;
+constexpr float kMaxCutBodyFill = 0.85f;
 
 }  // namespace
 
@@ -95,7 +96,12 @@ bool UserTracks::looksLikePerson(const DepthCells& cells, const Segmentation& se
     // Pieces that moved in front of known background are people enough; pieces
     // never seen to move (present from the first frame) must also show a head.
     if (c.unknownBackground * 2 < c.cells) return true;
-    if (cutAtTop || c.borderCells * 20 > c.cells) return false;
+    if (c.borderCells * 20 > c.cells) return false;
+    if (cutAtTop) {
+        // No head to see: a body fills its bounding box far less than furniture does.
+        const int boxCells = (c.maxCx - c.minCx + 1) * (c.maxCy - c.minCy + 1);
+        return c.cells < kMaxCutBodyFill * boxCells;
+    }
 
     std::array<float, kShoulderLastBand + 1> bandArea{};
     for (int cy = c.minCy; cy <= c.maxCy; ++cy)

@@ -108,13 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                   1, 45},
         SceneCase{"ChildAndAdultSideBySide", 45,
                   [](int f) {
-                      return f < 5 ? furnished() : with(furnished(), {person(-700, 2600, 1200), person(300, 2700, 1950)});
+                      return f < 10 ? furnished() : with(furnished(), {person(-700, 2600, 1200), person(300, 2700, 1950)});
                   },
-                  2, 20},
+                  2, 25},
         SceneCase{"NearAndFar", 45,
-                  [](int f) { return f < 5 ? Scene{} : with(Scene{}, {person(-300, 1500), person(900, 3800)}); }, 2,
-                  20},
-        SceneCase{"CrowdCappedAtFifteen", 40, crowd, 15, 30}),
+                  [](int f) { return f < 10 ? Scene{} : with(Scene{}, {person(-300, 1500), person(900, 3800)}); },
+                  2, 25},
+        SceneCase{"CrowdCappedAtFifteen", 40, crowd, 15, 30},
+        SceneCase{"NearPersonFromTheFirstFrame", 30, [](int) { return with(Scene{}, {person(200, 1400)}); }, 1, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Segmentation, LabelMapIsValidBeforeAnyFrame) {

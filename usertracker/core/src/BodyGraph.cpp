@@ -1,0 +1,143 @@
+#include "BodyGraph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VecMath.h"
+
+namespace usertracker {
+namespace {
+
+constexpr int kBuckets = 8192;              // larger than any edge weight
+constexpr float kStepMm = 60.0f;            // depth step beyond which an edge is a jump...
+constexpr float kStepPenalty = 3.0f;        // ...and costs this many times its length
+constexpr float kMaxEdgeMm = kBuckets / BodyGraph::kUnitsPerMm / kStepPenalty - 1;
+
+}  // namespace
+
+BodyGraph::BodyGraph(const DepthCells& cells)
+    : gridWidth_((cells.width() + 1) / 2),
+      gridHeight_((cells.height() + 1) / 2),
+      nodeOfGrid_(static_cast<size_t>(gridWidth_) * gridHeight_, -1),
+      bucketHead_(kBuckets, -1) {
+    const size_t n = nodeOfGrid_.size();
+    gridOfNode_.reserve(n);
+    points_.reserve(n);
+    counts_.reserve(n);
+    entryNode_.resize(n * 9);
+    entryNext_.resize(n * 9);
+    entryDistance_.resize(n * 9);
+}
+
+void BodyGraph::build(const DepthCells& cells, const int* members, int count) {
+    for (int g : gridOfNode_) nodeOfGrid_[g] = -1;
+    gridOfNode_.clear();
+    points_.clear();
+    counts_.clear();
+    const int w = cells.width();
+    for (int k = 0; k < count; ++k) {
+        const int cell = members[k];
+        const int g = (cell / w / 2) * gridWidth_ + (cell % w) / 2;
+        int node = nodeOfGrid_[g];
+        if (node < 0) {
+            node = static_cast<int>(points_.size());
+            nodeOfGrid_[g] = node;
+            gridOfNode_.push_back(g);
+            points_.push_back({});
+            counts_.push_back(0);
+        }
+        points_[node] = points_[node] + cells.point(cell);
+        ++counts_[node];
+    }
+    for (size_t node = 0; node < points_.size(); ++node) points_[node] = points_[node] * (1.0f / counts_[node]);
+}
+
+int BodyGraph::nodeNear(const DepthCells& cells, int cell) const {
+    const int w = cells.width();
+    const int gx = (cell % w) / 2, gy = (cell / w) / 2;
+    for (int r = 0; r < 12; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                const int x = gx + dx, y = gy + dy;
+                if (x < 0 || y < 0 || x >= gridWidth_ || y >= gridHeight_) continue;
+                const int node = nodeOfGrid_[y * gridWidth_ + x];
+                if (node >= 0) return node;
+            }
+    return -1;
+}
+
+void BodyGraph::push(int node, uint32_t d) {
+    if (entryCount_ >= static_cast<int>(entryNode_.size())) return;  // cannot happen: each node enters at most 9 times
+    const int e = entryCount_++;
+    entryNode_[e] = node;
+    entryDistance_[e] = d;
+    const int b = static_cast<int>(d % kBuckets);
+    entryNext_[e] = bucketHead_[b];
+    bucketHead_[b] = e;
+    ++queued_;
+}
+
+void BodyGraph::relaxFrom(int node, std::vector<uint32_t>& dist, std::vector<int>* parent) {
+    const int g = gridOfNode_[node];
+    const int gx = g % gridWidth_, gy = g / gridWidth_;
+    const Vec3& p = points_[node];
+    const uint32_t base = dist[node];
+    for (int dy = -1; dy <= 1; ++dy) {
+        const int y = gy + dy;
+        if (y < 0 || y >= gridHeight_) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = gx + dx;
+            if ((dx == 0 && dy == 0) || x < 0 || x >= gridWidth_) continue;
+            const int next = nodeOfGrid_[y * gridWidth_ + x];
+            if (next < 0) continue;
+            const Vec3& q = points_[next];
+            float mm = std::min(distance(p, q), kMaxEdgeMm);
+            if (std::fabs(q.z - p.z) > kStepMm) mm *= kStepPenalty;
+            const uint32_t d = base + std::max<uint32_t>(1, static_cast<uint32_t>(mm * kUnitsPerMm));
+            if (d < dist[next]) {
+                dist[next] = d;
+                if (parent) (*parent)[next] = node;
+                push(next, d);
+            }
+        }
+    }
+}
+
+void BodyGraph::distances(const int* sources, int count, bool grow, std::vector<uint32_t>& dist,
+                          std::vector<int>* parent) {
+    const int n = nodeCount();
+    if (!grow) {
+        std::fill(dist.begin(), dist.begin() + n, kUnreached);
+        if (parent) std::fill(parent->begin(), parent->begin() + n, -1);
+    }
+    entryCount_ = 0;
+    queued_ = 0;
+    uint32_t current = kUnreached;
+    for (int k = 0; k < count; ++k) {
+        const int s = sources[k];
+        if (s < 0 || s >= n) continue;
+        dist[s] = 0;
+        if (parent) (*parent)[s] = -1;
+        push(s, 0);
+        current = 0;
+    }
+    if (current == kUnreached) return;
+    // Pop in distance order; stale entries (a shorter distance was found later) are skipped.
+    // Entries are only ever added inside the window [current, current + kBuckets).
+    uint64_t popped = 0;
+    while (popped < queued_) {
+        int& head = bucketHead_[current % kBuckets];
+        while (head >= 0) {
+            const int e = head;
+            head = entryNext_[e];
+            ++popped;
+            const int node = entryNode_[e];
+            if (entryDistance_[e] != dist[node]) continue;
+            relaxFrom(node, dist, parent);
+        }
+        ++current;
+    }
+}
+
+}  // namespace usertracker

@@ -1,0 +1,51 @@
+#pragma once
+// One body's surface as a graph: nodes are 2x2 blocks of the body's cells (about
+// 14 mm apart at 2 m), edges join neighbouring nodes with their 3D distance. Depth
+// steps (a hand in front of the chest) are crossed only at a high price, so
+// distances along the graph follow the limbs rather than jumping across them.
+#include <cstdint>
+#include <vector>
+
+#include "DepthCells.h"
+
+namespace usertracker {
+
+class BodyGraph {
+public:
+    static constexpr uint32_t kUnreached = 0xffffffffu;
+    static constexpr float kUnitsPerMm = 2.0f;  // distances are stored in half millimetres
+
+    explicit BodyGraph(const DepthCells& cells);
+
+    void build(const DepthCells& cells, const int* members, int count);
+
+    int nodeCount() const { return static_cast<int>(points_.size()); }
+    const Vec3& point(int node) const { return points_[node]; }
+    // Node nearest (in the image) to a cell, searching outwards a little; -1 if none.
+    int nodeNear(const DepthCells& cells, int cell) const;
+
+    // Multi-source shortest distances over the graph. With grow set, the sources are
+    // added to the distances already there (they only shrink). parent may be null.
+    void distances(const int* sources, int count, bool grow, std::vector<uint32_t>& dist,
+                   std::vector<int>* parent);
+    // A distance buffer and a parent buffer sized for any body.
+    int capacity() const { return static_cast<int>(nodeOfGrid_.size()); }
+
+private:
+    void relaxFrom(int node, std::vector<uint32_t>& dist, std::vector<int>* parent);
+    void push(int node, uint32_t d);
+
+    int gridWidth_, gridHeight_;
+    std::vector<int> nodeOfGrid_;  // -1 where the body is not
+    std::vector<int> gridOfNode_;
+    std::vector<Vec3> points_;
+    std::vector<int> counts_;
+    // Dial's bucket queue over a circular range of distances; entries are pooled.
+    std::vector<int> bucketHead_;
+    std::vector<int> entryNode_, entryNext_;
+    std::vector<uint32_t> entryDistance_;
+    int entryCount_ = 0;
+    uint64_t queued_ = 0;
+};
+
+}  // namespace usertracker

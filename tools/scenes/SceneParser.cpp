@@ -11,6 +11,12 @@ namespace scenes {
 
 namespace {
 
+std::string formatNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
 // Reads the words of one statement, turning every problem into a message.
 class Statement {
 public:
@@ -48,7 +54,7 @@ public:
         const double v = std::strtod(w.c_str(), &end);
         if (end == w.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
             return fail(std::string(what) + " must be a number, not '" + w + "'");
-        if (v < lo || v > hi) return fail(std::string(what) + " " + w + " is outside " + format(lo) + " to " + format(hi));
+        if (v < lo || v > hi) return fail(std::string(what) + " " + w + " is outside " + formatNumber(lo) + " to " + formatNumber(hi));
         *out = v;
         return true;
     }
@@ -78,12 +84,6 @@ public:
     bool unexpected(const std::string& w) { return fail("unknown word '" + w + "' in '" + keyword() + "'"); }
 
 private:
-    static std::string format(double v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    }
-
     std::vector<std::string> words_;
     size_t next_ = 1;
     std::string message_;
@@ -133,7 +133,7 @@ template <typename T>
 bool addKey(Statement& s, std::vector<Key<T>>& track, double time, const T& value, const std::string& who,
             const char* channel) {
     if (!track.empty() && track.back().time == time)
-        return s.fail("'" + who + "' already has a " + channel + " key at " + std::to_string(time) + " s");
+        return s.fail("'" + who + "' already has a " + channel + " key at " + formatNumber(time) + " s");
     track.push_back(Key<T>{time, value});
     return true;
 }
@@ -302,7 +302,7 @@ private:
         double time = 0;
         if (!s.number(&time, "key time", 0, 600)) return;
         if (time < lastKeyTime(*person)) {
-            s.fail("key time " + std::to_string(time) + " s comes before an earlier key of '" + name + "'");
+            s.fail("key time " + formatNumber(time) + " s comes before an earlier key of '" + name + "'");
             return;
         }
         if (s.atEnd()) {

@@ -16,6 +16,10 @@ bool fakePointerMove(int screenX, int screenY);
 // fake keys reach it wherever the pointer is.
 bool focusCurrentWindow();
 
+// Asks the window of the current GL context to close, as a window manager's
+// close button does (WM_DELETE_WINDOW).
+bool requestClose();
+
 // Root-window origin of the window of the current GL context.
 bool currentWindowOrigin(int& x, int& y);
 

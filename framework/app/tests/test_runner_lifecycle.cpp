@@ -1,5 +1,6 @@
 #include "trace_app.h"
 
+#include "XInput.h"
 #include "ofSoundPlayer.h"
 #include "ofUtils.h"
 
@@ -142,6 +143,28 @@ TEST(RunnerLifecycle, NullApplicationRunsOnCoreEventsAlone) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "event draw"), 2) << run.out;
     const Lines ending(lines.end() - 2, lines.end());
     EXPECT_EQ(ending, (Lines{"event keyPressed 27", "event exit"})) << run.out;
+}
+
+int closeTheWindow() {
+    static ofAppGlutWindow mainWindow;
+    setUpWindowAt(mainWindow, 0, 0, 320, 240);
+    static EventTrace events;
+    events.listen();
+    ofRunApp(new TraceApp([](int frame) {
+        if (frame == 3) {
+            hp::requestClose();
+        }
+    }));
+    return 99;
+}
+
+TEST(RunnerLifecycle, ClosingTheWindowRunsTheExitSequence) {
+    const hp::ChildResult run = hp::runInChild(closeTheWindow);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    const Lines lines = appAndEventLines(run);
+    ASSERT_GE(lines.size(), 3u) << run.out;
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"app exit", "event exit", "app destroyed"})) << run.out;
 }
 
 int registerFourWindows() {

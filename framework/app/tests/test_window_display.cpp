@@ -237,6 +237,27 @@ TEST(WindowDisplay, GameModeThatCannotBeEnteredFallsBackToAWindow) {
     EXPECT_NE(run.out.find("mode 0 size 320 240 shown red\n"), std::string::npos) << run.out;
 }
 
+int startInFullScreen() {
+    static ofAppGlutWindow mainWindow;
+    setUpWindowAt(mainWindow, 0, 0, 320, 240, OF_FULLSCREEN);
+    printf("created %d %d mode %d\n", ofGetWidth(), ofGetHeight(), window->getWindowMode());
+    ofRunApp(new TraceApp([](int frame) {
+        if (frame == 10) {
+            printf("after ten passes %d %d\n", ofGetWidth(), ofGetHeight());
+            pressEscape();
+        }
+    }));
+    return 99;
+}
+
+TEST(WindowDisplay, FullScreenChosenAtSetupBeginsAtTheFirstPass) {
+    const hp::ChildResult run = hp::runInChild(startInFullScreen);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(linesStartingWith(run.out, {"created", "after ten passes"}),
+              (Lines{"created 320 240 mode 1", "after ten passes 1440 900"}))
+        << run.out;
+}
+
 // The decorations field of the window's Motif hints, or -1 without hints.
 long motifDecorations() {
     Display* display = glXGetCurrentDisplay();

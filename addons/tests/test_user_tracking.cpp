@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -145,5 +149,179 @@ TEST(UserTracking, PersonWalkingInIsCalibratedTrackedAndBoundToSlotZero) {
     ASSERT_GT(errorCount, 0);
     EXPECT_LT(errorSum / errorCount, 20.0) << "mean distance to the true joints, in depth-image pixels";
 }
+
+
+// Checks the console lines of the calibration flow against its table, user by
+// user: every line must be a step the previous one allows. Fills what each
+// user went through.
+struct UserFlow {
+    int poseStarts = 0, posesDetected = 0, calibrations = 0, successes = 0;
+    bool lost = false;
+};
+
+::testing::AssertionResult followsTheFlow(const std::string& out, bool needPose, std::map<int, UserFlow>& users) {
+    enum class Next { NewUser, PoseDetected, CalibrationStart, CalibrationEnd, Tracked };
+    std::map<int, Next> state;
+    std::istringstream lines(out);
+    std::string line;
+    const std::string success = "+++++++++++++++++++++++ Succesfully tracked user: ";
+    while (std::getline(lines, line)) {
+        int id = 0;
+        char pose[32] = {};
+        Next expected;
+        Next after;
+        UserFlow* u = nullptr;
+        if (std::sscanf(line.c_str(), "New User %d", &id) == 1) {
+            expected = Next::NewUser;
+            after = needPose ? Next::PoseDetected : Next::CalibrationStart;
+            if (needPose) {
+                // startPoseDetection prints its own line right away.
+                if (!std::getline(lines, line) ||
+                    line != "Start pose detection: " + std::to_string(id) + " +++++++++++++++++++++++++++++")
+                    return ::testing::AssertionFailure() << "no pose detection after New User " << id << ":\n" << out;
+                ++users[id].poseStarts;
+            }
+        } else if (std::sscanf(line.c_str(), "Pose %31s detected for user %d", pose, &id) == 2) {
+            expected = Next::PoseDetected;
+            after = Next::CalibrationStart;
+            ++users[id].posesDetected;
+            if (std::string(pose) != "Psi") return ::testing::AssertionFailure() << line;
+        } else if (std::sscanf(line.c_str(), "Calibration started for user %d", &id) == 1) {
+            expected = Next::CalibrationStart;
+            after = Next::CalibrationEnd;
+            ++users[id].calibrations;
+        } else if (line.compare(0, success.size(), success) == 0) {
+            id = std::atoi(line.c_str() + success.size());
+            expected = Next::CalibrationEnd;
+            after = Next::Tracked;
+            ++users[id].successes;
+        } else if (std::sscanf(line.c_str(), "Start pose detection: %d", &id) == 1) {
+            // A failed calibration, when a pose is needed.
+            expected = Next::CalibrationEnd;
+            after = Next::PoseDetected;
+            ++users[id].poseStarts;
+            if (!needPose) return ::testing::AssertionFailure() << "pose detection without a pose needed";
+        } else if (std::sscanf(line.c_str(), "Lost user %d", &id) == 1) {
+            u = &users[id];
+            if (!state.count(id) || u->lost) return ::testing::AssertionFailure() << line << " of no known user";
+            u->lost = true;
+            state.erase(id);
+            continue;
+        } else {
+            return ::testing::AssertionFailure() << "unexpected line \"" << line << "\" in:\n" << out;
+        }
+        const bool known = state.count(id) != 0;
+        if (expected == Next::NewUser ? known : (!known || state[id] != expected)) {
+            // Without a pose a failed calibration is requested again at once: a new start.
+            const bool retried = !needPose && expected == Next::CalibrationStart && known && state[id] == Next::CalibrationEnd;
+            if (!retried) return ::testing::AssertionFailure() << "\"" << line << "\" out of turn in:\n" << out;
+        }
+        state[id] = after;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct FlowCase {
+    const char* scene;
+    int needPose;  // -1: the generator creates the node with the module's defaults
+    // What user 1 must at least have gone through.
+    int poseStarts, posesDetected, calibrations, successes;
+    bool someoneLost;
+};
+
+class CalibrationFlow : public ::testing::TestWithParam<FlowCase> {};
+
+TEST_P(CalibrationFlow, ConsoleFollowsTheFlow) {
+    const FlowCase& c = GetParam();
+    usertest::Truth truth;
+    ASSERT_TRUE(truth.load(usertest::scenePath(c.scene, ".truth")));
+    Rig rig;
+    const std::string nodes = c.needPose < 0 ? "" : usertest::userNode(c.needPose, 1);
+    const std::string out = playScene(rig, c.scene, nodes, truth.lastFrame(), [](XnUInt32) {});
+    std::map<int, UserFlow> users;
+    ASSERT_TRUE(followsTheFlow(out, c.needPose == 1, users));
+    const UserFlow& first = users[1];
+    EXPECT_GE(first.poseStarts, c.poseStarts) << out;
+    EXPECT_GE(first.posesDetected, c.posesDetected) << out;
+    EXPECT_GE(first.calibrations, c.calibrations) << out;
+    EXPECT_GE(first.successes, c.successes) << out;
+    bool lost = false;
+    for (const auto& [id, u] : users) lost = lost || u.lost;
+    EXPECT_EQ(lost, c.someoneLost) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, CalibrationFlow,
+    ::testing::Values(
+        // The pose is taken, but the raised hands leave the view: the calibration
+        // fails and the user has to take the pose again.
+        FlowCase{"psi", 1, 2, 1, 1, 0, false},
+        // Too near for the whole body to be measured: calibrations fail and are
+        // requested again until one succeeds.
+        FlowCase{"near", 0, 0, 0, 2, 1, false},
+        FlowCase{"walk_in_point", 1, 1, 0, 0, 0, false},
+        // One walks in front of the other, who is lost and found again.
+        FlowCase{"crossing", 0, 0, 0, 1, 1, true},
+        FlowCase{"occluded", -1, 0, 0, 1, 1, false}),
+    [](const ::testing::TestParamInfo<FlowCase>& info) {
+        return std::string(info.param.scene) + (info.param.needPose == 1 ? "_pose" : "");
+    });
+
+struct SlotState {
+    XnUserID id;
+    bool isTracked;
+    std::vector<float> limbs;  // begin and end of every limb, and found
+};
+
+SlotState stateOf(ofxTrackedUser& slot) {
+    SlotState s{slot.id, slot.isTracked, {}};
+    for (int l = 0; l < ofxTrackedUser::kNumLimbs; ++l) {
+        const ofxLimb& limb = *slot.limb(l);
+        s.limbs.insert(s.limbs.end(), {limb.begin.x, limb.begin.y, limb.begin.z, limb.end.x, limb.end.y, limb.end.z,
+                                       limb.found ? 1.0f : 0.0f});
+    }
+    return s;
+}
+
+class SlotBinding : public ::testing::TestWithParam<const char*> {};
+
+// Slot i shows the i-th user of the users query while that user is tracked; a
+// slot whose user is not tracked keeps everything it held.
+TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
+    usertest::Truth truth;
+    ASSERT_TRUE(truth.load(usertest::scenePath(GetParam(), ".truth")));
+    Rig rig;
+    // As set up: unbound, nothing found, every point at the origin.
+    std::vector<SlotState> before(15, SlotState{kNoUserId, false, std::vector<float>(7 * ofxTrackedUser::kNumLimbs, 0)});
+    int framesWithTwo = 0, keptAfterTracking = 0;
+    playScene(rig, GetParam(), "", truth.lastFrame(), [&](XnUInt32 frame) {
+        xn::UserGenerator& node = *rig.user.getXnUserGenerator();
+        XnUserID ids[15];
+        XnUInt16 count = 15;
+        node.GetUsers(ids, count);
+        int tracked = 0;
+        for (int i = 0; i < 15; ++i) {
+            ofxTrackedUser& slot = *rig.user.getTrackedUser(i);
+            const SlotState now = stateOf(slot);
+            const bool bound = i < count && node.GetSkeletonCap().IsTracking(ids[i]);
+            EXPECT_EQ(slot.isTracked, bound) << "slot " << i << " frame " << frame;
+            if (bound) {
+                EXPECT_EQ(slot.id, ids[i]) << "slot " << i << " frame " << frame;
+                ++tracked;
+            } else {
+                EXPECT_EQ(now.id, before[i].id) << "slot " << i << " frame " << frame;
+                EXPECT_EQ(now.limbs, before[i].limbs) << "slot " << i << " frame " << frame;
+                keptAfterTracking += before[i].isTracked && now.limbs[6] + now.limbs[13] > 0;
+            }
+            before[i] = now;
+        }
+        EXPECT_EQ(rig.user.foundUser, tracked > 0) << frame;
+        framesWithTwo += tracked >= 2;
+    });
+    EXPECT_GT(framesWithTwo, 30) << "two users fill two slots";
+    EXPECT_GT(keptAfterTracking, 0) << "a slot whose user stopped being tracked kept its skeleton";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SlotBinding, ::testing::Values("crossing"));
 
 }  // namespace

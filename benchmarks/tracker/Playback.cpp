@@ -1,0 +1,145 @@
+#include "Playback.h"
+
+#include <XnCppWrapper.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "AllocationCounter.h"
+
+namespace bench {
+namespace {
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The program's flow: a new user is calibrated at once; success starts tracking,
+// failure asks again.
+struct Flow {
+    xn::UserGenerator* user = nullptr;
+    std::vector<uint32_t>* lost = nullptr;
+};
+
+void XN_CALLBACK_TYPE onNewUser(xn::UserGenerator& user, XnUserID id, void*) {
+    user.GetSkeletonCap().RequestCalibration(id, TRUE);
+}
+void XN_CALLBACK_TYPE onLostUser(xn::UserGenerator&, XnUserID id, void* cookie) {
+    static_cast<Flow*>(cookie)->lost->push_back(id);
+}
+void XN_CALLBACK_TYPE onCalibrationComplete(xn::SkeletonCapability& skeleton, XnUserID id,
+                                            XnCalibrationStatus status, void*) {
+    if (status == XN_CALIBRATION_STATUS_OK) skeleton.StartTracking(id);
+    else skeleton.RequestCalibration(id, TRUE);
+}
+
+const XnSkeletonJoint kOpenNIJoints[kJoints] = {
+    XN_SKEL_HEAD, XN_SKEL_NECK, XN_SKEL_TORSO,
+    XN_SKEL_LEFT_SHOULDER, XN_SKEL_LEFT_ELBOW, XN_SKEL_LEFT_HAND,
+    XN_SKEL_RIGHT_SHOULDER, XN_SKEL_RIGHT_ELBOW, XN_SKEL_RIGHT_HAND,
+    XN_SKEL_LEFT_HIP, XN_SKEL_LEFT_KNEE, XN_SKEL_LEFT_FOOT,
+    XN_SKEL_RIGHT_HIP, XN_SKEL_RIGHT_KNEE, XN_SKEL_RIGHT_FOOT};
+
+std::string failed(const char* what, XnStatus status) { return std::string(what) + ": " + xnGetStatusString(status); }
+
+}  // namespace
+
+PlaybackResult play(const std::string& recording, bool withUsers) {
+    PlaybackResult result;
+    const std::string xmlPath = recording + ".bench.xml";
+    if (std::FILE* f = std::fopen(xmlPath.c_str(), "w")) {
+        std::fprintf(f,
+                     "<OpenNI><ProductionNodes><Recording file=\"%s\" playbackSpeed=\"0\"/>"
+                     "<Node type=\"Depth\"/></ProductionNodes></OpenNI>\n",
+                     recording.c_str());
+        std::fclose(f);
+    } else {
+        result.error = "cannot write " + xmlPath;
+        return result;
+    }
+    xn::Context context;
+    xn::ScriptNode script;
+    XnStatus status = context.InitFromXmlFile(xmlPath.c_str(), script, nullptr);
+    std::remove(xmlPath.c_str());
+    if (status != XN_STATUS_OK) {
+        result.error = failed("InitFromXmlFile", status);
+        return result;
+    }
+    xn::Player player;
+    xn::DepthGenerator depth;
+    context.FindExistingNode(XN_NODE_TYPE_PLAYER, player);
+    player.SetRepeat(FALSE);
+    if ((status = context.FindExistingNode(XN_NODE_TYPE_DEPTH, depth)) != XN_STATUS_OK) {
+        result.error = failed("FindExistingNode(depth)", status);
+        return result;
+    }
+    xn::UserGenerator user;
+    std::vector<uint32_t> lost;
+    Flow flow{&user, &lost};
+    if (withUsers) {
+        if ((status = user.Create(context)) != XN_STATUS_OK) {
+            result.error = failed("UserGenerator::Create", status);
+            return result;
+        }
+        XnCallbackHandle h1, h2;
+        user.RegisterUserCallbacks(onNewUser, onLostUser, &flow, h1);
+        user.GetSkeletonCap().RegisterToCalibrationComplete(onCalibrationComplete, &flow, h2);
+        user.GetSkeletonCap().SetSkeletonProfile(XN_SKEL_PROFILE_ALL);
+    }
+    context.StartGeneratingAll();
+
+    XnUInt32 frames = 0;
+    player.GetNumFrames(depth.GetName(), frames);
+    result.frames.reserve(frames + 1);
+    XnUInt32 lastId = 0;
+    XnUserID ids[32];
+    std::array<UserSample, 32> samples;
+    lost.reserve(64);
+    for (XnUInt32 guard = 0; guard < frames + 10; ++guard) {
+        lost.clear();
+        const uint64_t allocBefore = allocationCount();
+        const double before = threadCpuMs();
+        status = context.WaitOneUpdateAll(depth);
+        const double cpu = threadCpuMs() - before;
+        if (status != XN_STATUS_OK || depth.GetFrameID() == lastId) break;
+        lastId = depth.GetFrameID();
+        // Queries as a client makes them, into fixed storage, so that only the
+        // module's and OpenNI's allocations are counted.
+        int userCount = 0;
+        if (withUsers) {
+            XnUInt16 n = 32;
+            user.GetUsers(ids, n);
+            for (XnUInt16 k = 0; k < n; ++k) {
+                UserSample& s = samples[userCount++];
+                s = UserSample{};
+                s.id = ids[k];
+                s.tracking = user.GetSkeletonCap().IsTracking(ids[k]);
+                XnPoint3D com{};
+                user.GetCoM(ids[k], com);
+                s.com[0] = com.X;
+                s.com[1] = com.Y;
+                s.com[2] = com.Z;
+                if (!s.tracking) continue;
+                for (int j = 0; j < kJoints; ++j) {
+                    XnSkeletonJointPosition p{};
+                    user.GetSkeletonCap().GetSkeletonJointPosition(ids[k], kOpenNIJoints[j], p);
+                    s.joints[j] = {p.position.X, p.position.Y, p.position.Z};
+                    s.confidence[j] = p.fConfidence;
+                }
+            }
+        }
+        const uint64_t allocations = allocationCount() - allocBefore;
+        FrameRecord record;
+        record.frameId = lastId;
+        record.cpuMs = cpu;
+        record.allocations = allocations;
+        record.users.assign(samples.begin(), samples.begin() + userCount);
+        record.lost = lost;
+        result.frames.push_back(std::move(record));
+    }
+    return result;
+}
+
+}  // namespace bench

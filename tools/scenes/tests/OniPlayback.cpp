@@ -24,10 +24,15 @@ OniPlayback::~OniPlayback() {
 }
 
 bool OniPlayback::next() {
-    if (!ok_ || context.WaitOneUpdateAll(depth) != XN_STATUS_OK) return false;
-    depth.GetMetaData(depthMD);
-    if (hasImage_) image.GetMetaData(imageMD);
-    return true;
+    if (!ok_) return false;
+    // Depth and image of a frame are stored one after the other: wait for both.
+    return (hasImage_ ? context.WaitAndUpdateAll() : context.WaitOneUpdateAll(depth)) == XN_STATUS_OK;
+}
+
+int OniPlayback::width() {
+    XnMapOutputMode mode{};
+    depth.GetMapOutputMode(mode);
+    return int(mode.nXRes);
 }
 
 }  // namespace scenes::testing

@@ -19,12 +19,22 @@ public:
     // Advances to the next depth frame; false at the end of the recording.
     bool next();
 
+    // The current frames. (No xn::*MetaData here: their constructors bind references to
+    // misaligned members, which the undefined-behaviour sanitizer rejects.)
+    const XnDepthPixel* depthMap() { return depth.GetDepthMap(); }
+    XnDepthPixel depthAt(int x, int y) { return depthMap()[y * width() + x]; }
+    size_t depthBytes() { return depth.GetDataSize(); }
+    XnUInt32 frameId() { return depth.GetFrameID(); }
+    XnUInt64 timestamp() { return depth.GetTimestamp(); }
+    const XnUInt8* imageMap() { return image.GetImageMap(); }
+    size_t imageBytes() { return image.GetDataSize(); }
+    XnUInt32 imageFrameId() { return image.GetFrameID(); }
+    int width();
+
     xn::Context context;
     xn::Player player;
     xn::DepthGenerator depth;
     xn::ImageGenerator image;
-    xn::DepthMetaData depthMD;
-    xn::ImageMetaData imageMD;
 
 private:
     bool ok_ = false;

@@ -88,17 +88,17 @@ TEST(OniRecorder, PlaybackReturnsTheWrittenFramesAndProperties) {
         int f = 0;
         while (playback.next()) {
             ASSERT_LT(f, frames);
-            EXPECT_EQ(int(playback.depthMD.FrameID()), f + 1);
-            EXPECT_EQ(playback.depthMD.Timestamp(), OniRecorder::timestampOfFrame(f + 1, c.fps));
-            ASSERT_EQ(playback.depthMD.DataSize(), depths[f].size() * 2);
-            EXPECT_EQ(0, std::memcmp(playback.depthMD.Data(), depths[f].data(), depths[f].size() * 2)) << "frame " << f;
+            EXPECT_EQ(int(playback.frameId()), f + 1);
+            EXPECT_EQ(playback.timestamp(), OniRecorder::timestampOfFrame(f + 1, c.fps));
+            ASSERT_EQ(playback.depthBytes(), depths[f].size() * 2);
+            EXPECT_EQ(0, std::memcmp(playback.depthMap(), depths[f].data(), depths[f].size() * 2)) << "frame " << f;
             if (c.withImage) {
-                EXPECT_EQ(int(playback.imageMD.FrameID()), f + 1);
-                ASSERT_EQ(playback.imageMD.DataSize(), images[f].size());
+                EXPECT_EQ(int(playback.imageFrameId()), f + 1);
+                ASSERT_EQ(playback.imageBytes(), images[f].size());
                 // JPEG is lossy, worst at the sharp colour edges; a wrong or stale frame is off by 20 everywhere.
                 double totalError = 0;
                 for (size_t i = 0; i < images[f].size(); ++i)
-                    totalError += std::abs(int(playback.imageMD.Data()[i]) - int(images[f][i]));
+                    totalError += std::abs(int(playback.imageMap()[i]) - int(images[f][i]));
                 EXPECT_LT(totalError / double(images[f].size()), 1.5) << "frame " << f;
             }
             ++f;
@@ -194,7 +194,7 @@ TEST(OniRecorder, RejectsBadFramesAndKeepsRecording) {
     OniPlayback playback(path);
     ASSERT_TRUE(playback.ok()) << playback.error();
     ASSERT_TRUE(playback.next());
-    EXPECT_EQ(playback.depthMD(5, 2), 3999);
+    EXPECT_EQ(playback.depthAt(5, 2), 3999);
     EXPECT_FALSE(playback.next());
     std::remove(path.c_str());
 }

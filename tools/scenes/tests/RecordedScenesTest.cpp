@@ -118,10 +118,10 @@ TEST(RecordedScenes, PlaybackMatchesTruthAndRenderer) {
         for (int index : {0, scene.frames / 3, scene.frames / 2, scene.frames - 1}) {
             ASSERT_TRUE(seekAndRead(playback, index)) << "frame " << index;
             const scenes::TruthFrame& t = truth[index];
-            EXPECT_EQ(int(playback.depthMD.FrameID()), t.frameId);
-            EXPECT_EQ(playback.depthMD.Timestamp(), t.timestampUs);
+            EXPECT_EQ(int(playback.frameId()), t.frameId);
+            EXPECT_EQ(playback.timestamp(), t.timestampUs);
             ASSERT_TRUE(renderer.renderFrame(index, rendered.data(), nullptr, nullptr, labels.data()));
-            EXPECT_EQ(0, std::memcmp(playback.depthMD.Data(), rendered.data(), rendered.size() * 2)) << "frame " << index;
+            EXPECT_EQ(0, std::memcmp(playback.depthMap(), rendered.data(), rendered.size() * 2)) << "frame " << index;
             for (const scenes::PersonTruth& p : t.persons) {
                 int withReading = 0;
                 for (size_t i = 0; i < labels.size(); ++i) withReading += labels[i] == p.id && rendered[i] != 0;
@@ -129,7 +129,7 @@ TEST(RecordedScenes, PlaybackMatchesTruthAndRenderer) {
                 for (int joint : {scenes::kHead, scenes::kTorso}) {
                     const scenes::JointTruth& j = p.joints[joint];
                     if (!j.visible) continue;
-                    const XnDepthPixel d = playback.depthMD(int(std::lround(j.projective.x)), int(std::lround(j.projective.y)));
+                    const XnDepthPixel d = playback.depthAt(int(std::lround(j.projective.x)), int(std::lround(j.projective.y)));
                     ++jointsChecked;
                     if (d == 0) continue;
                     ++jointsWithReading;

@@ -216,21 +216,26 @@ XnStatus UserTrackerNode::UpdateData() {
     if (!generating_) {
         return XN_STATUS_OK;
     }
-    depth_.GetMetaData(depthFrame_);
-    if (depthFrame_.FrameID() == lastDepthFrame_ || depthFrame_.Data() == nullptr) {
+    // Read through the node's getters: OpenNI's meta-data classes bind misaligned
+    // references into their packed structures.
+    const XnUInt32 frame = depth_.GetFrameID();
+    const XnDepthPixel* depth = depth_.GetDepthMap();
+    XnMapOutputMode mode;
+    if (frame == lastDepthFrame_) {
         return XN_STATUS_OK;
     }
-    const usertracker::CameraModel& camera = tracker_->camera();
-    if (depthFrame_.XRes() != static_cast<XnUInt32>(camera.width) ||
-        depthFrame_.YRes() != static_cast<XnUInt32>(camera.height)) {
-        usertracker::CameraModel resized = cameraOf(depth_);
-        resized.width = static_cast<int>(depthFrame_.XRes());
-        resized.height = static_cast<int>(depthFrame_.YRes());
-        resizeTo(resized);
+    lastDepthFrame_ = frame;
+    if (depth == nullptr || depth_.GetMapOutputMode(mode) != XN_STATUS_OK ||
+        depth_.GetDataSize() != mode.nXRes * mode.nYRes * sizeof(XnDepthPixel)) {
+        return XN_STATUS_OK;  // no frame, or a cropped one the tracker cannot take
     }
-    tracker_->processFrame(depthFrame_.Data(), depthFrame_.Timestamp());
-    lastDepthFrame_ = depthFrame_.FrameID();
-    timestamp_ = depthFrame_.Timestamp();
+    fps_ = mode.nFPS;
+    const usertracker::CameraModel& camera = tracker_->camera();
+    if (mode.nXRes != static_cast<XnUInt32>(camera.width) || mode.nYRes != static_cast<XnUInt32>(camera.height)) {
+        resizeTo(cameraOf(depth_));
+    }
+    timestamp_ = depth_.GetTimestamp();
+    tracker_->processFrame(depth, timestamp_);
     ++frameId_;
     newFrame_ = true;
 
@@ -334,7 +339,7 @@ XnStatus UserTrackerNode::GetUserPixels(XnUserID user, XnSceneMetaData* pScene) 
     map.Res.Y = map.FullRes.Y = static_cast<XnUInt32>(camera.height);
     map.Offset.X = map.Offset.Y = 0;
     map.PixelFormat = XN_PIXEL_FORMAT_GRAYSCALE_16_BIT;
-    map.nFPS = depthFrame_.FPS();
+    map.nFPS = fps_;
     map.pOutput->nTimestamp = timestamp_;
     map.pOutput->nFrameID = frameId_;
     map.pOutput->nDataSize = static_cast<XnUInt32>(pixels * sizeof(XnLabel));

@@ -86,7 +86,6 @@ private:
     void raiseCalibrationProgress();
 
     xn::DepthGenerator depth_;
-    xn::DepthMetaData depthFrame_;
     XnCallbackHandle depthNewData_ = nullptr;
     usertracker::TrackerConfig config_;
     std::unique_ptr<usertracker::Tracker> tracker_;
@@ -97,9 +96,9 @@ private:
     bool generating_ = true;
 
     XnUInt32 lastDepthFrame_ = 0;
-    bool anyDepthFrame_ = false;
     XnUInt32 frameId_ = 0;
     XnUInt64 timestamp_ = 0;
+    XnUInt32 fps_ = 0;
     bool newFrame_ = false;
 
     // One user's pixels for GetUserPixels(user != 0), per id so that maps handed

@@ -2,6 +2,7 @@
 
 #include <XnPropNames.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +66,33 @@ std::string PlaybackRig::open(const std::string& recording, const std::string& u
 
 bool PlaybackRig::next() {
     return context.WaitOneUpdateAll(user) == XN_STATUS_OK;
+}
+
+std::size_t LabelMap::count(XnLabel label) const {
+    return data == nullptr ? 0 : static_cast<std::size_t>(std::count(data, data + pixels(), label));
+}
+
+LabelMap userPixels(xn::UserGenerator& user, XnUserID id) {
+    XnOutputMetaData output{};
+    XnMapMetaData map{};
+    map.pOutput = &output;
+    XnSceneMetaData scene{};
+    scene.pMap = &map;
+    LabelMap labels;
+    labels.status = xnGetUserPixels(user.GetHandle(), id, &scene);
+    labels.width = map.Res.X;
+    labels.height = map.Res.Y;
+    labels.frameId = output.nFrameID;
+    labels.dataSize = output.nDataSize;
+    labels.isNew = output.bIsNew != FALSE;
+    labels.data = scene.pData;
+    return labels;
+}
+
+void preloadSanitizerRuntimes() {
+#ifdef HP_SANITIZER_RUNTIMES
+    setenv("LD_PRELOAD", HP_SANITIZER_RUNTIMES, 1);
+#endif
 }
 
 std::string scenePath(const std::string& name) {

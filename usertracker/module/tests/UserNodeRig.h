@@ -3,6 +3,7 @@
 // depth node fed frame by frame, or over a recording played back from an XML file.
 #include <XnCppWrapper.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,24 @@ struct PlaybackRig {
     // Waits for the next frame; false at the end of the recording.
     bool next();
 };
+
+// The label map GetUserPixels hands out, read through OpenNI's C interface: its
+// C++ meta-data classes bind misaligned references into packed structures.
+struct LabelMap {
+    XnStatus status = XN_STATUS_ERROR;
+    XnUInt32 width = 0, height = 0, frameId = 0, dataSize = 0;
+    bool isNew = false;
+    const XnLabel* data = nullptr;
+
+    std::size_t pixels() const { return static_cast<std::size_t>(width) * height; }
+    std::size_t count(XnLabel label) const;
+    std::size_t labelled() const { return pixels() - count(0); }
+};
+LabelMap userPixels(xn::UserGenerator& user, XnUserID id);
+
+// Makes programs started from now on (OpenNI's tools and samples) preload the
+// sanitizer runtimes that a sanitized build of the module needs; nothing otherwise.
+void preloadSanitizerRuntimes();
 
 // Path of a scene generated into HP_SCENES_DIR, e.g. scenePath("walk_in") + ".oni".
 std::string scenePath(const std::string& name);

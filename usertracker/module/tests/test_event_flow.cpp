@@ -160,13 +160,10 @@ TEST(EventFlow, HandlersMayCallBackIntoTheNode) {
             XnPoint3D com;
             EXPECT_EQ(user.GetCoM(e.user, com), XN_STATUS_OK);
             EXPECT_GT(com.Z, 500);
-            xn::SceneMetaData pixels;
-            EXPECT_EQ(user.GetUserPixels(e.user, pixels), XN_STATUS_OK);
-            const XnLabel* data = pixels.Data();
-            const auto mine = std::count(data, data + pixels.XRes() * pixels.YRes(), static_cast<XnLabel>(e.user));
-            const auto any = std::count_if(data, data + pixels.XRes() * pixels.YRes(), [](XnLabel l) { return l != 0; });
-            EXPECT_GT(mine, 1000);
-            EXPECT_EQ(mine, any);
+            const LabelMap pixels = userPixels(user, e.user);
+            EXPECT_EQ(pixels.status, XN_STATUS_OK);
+            EXPECT_GT(pixels.count(static_cast<XnLabel>(e.user)), 1000u);
+            EXPECT_EQ(pixels.count(static_cast<XnLabel>(e.user)), pixels.labelled());
             EXPECT_EQ(user.GetSkeletonCap().RequestCalibration(e.user, TRUE), XN_STATUS_OK);
             EXPECT_TRUE(user.GetSkeletonCap().IsCalibrating(e.user));
             seen.push_back(e.what);

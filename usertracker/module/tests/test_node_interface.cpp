@@ -19,12 +19,6 @@ std::vector<uint16_t> wall(XnUInt32 width = 640, XnUInt32 height = 480) {
     return std::vector<uint16_t>(static_cast<std::size_t>(width) * height, 2500);
 }
 
-std::size_t labelledPixels(const xn::SceneMetaData& scene) {
-    const XnLabel* data = scene.Data();
-    return static_cast<std::size_t>(std::count_if(data, data + scene.XRes() * scene.YRes(),
-                                                  [](XnLabel l) { return l != 0; }));
-}
-
 class UserNode : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(rig.open(), ""); }
@@ -51,22 +45,23 @@ TEST_F(UserNode, AdvertisesOnlySkeletonAndPoseDetection) {
 
 TEST_F(UserNode, HandsOutAFullFrameLabelMapBeforeTheFirstFrameAndAfter) {
     for (XnUserID user : {0u, 1u, 15u, 99u}) {
-        xn::SceneMetaData scene;
-        ASSERT_EQ(rig.user.GetUserPixels(user, scene), XN_STATUS_OK) << user;
-        ASSERT_NE(scene.Data(), nullptr) << user;
-        EXPECT_EQ(scene.XRes(), 640u);
-        EXPECT_EQ(scene.YRes(), 480u);
-        EXPECT_EQ(scene.DataSize(), 640u * 480u * sizeof(XnLabel));
-        EXPECT_EQ(scene.FrameID(), 0u);
-        EXPECT_EQ(labelledPixels(scene), 0u) << user;
+        const LabelMap scene = userPixels(rig.user, user);
+        ASSERT_EQ(scene.status, XN_STATUS_OK) << user;
+        ASSERT_NE(scene.data, nullptr) << user;
+        EXPECT_EQ(scene.width, 640u);
+        EXPECT_EQ(scene.height, 480u);
+        EXPECT_EQ(scene.dataSize, 640u * 480u * sizeof(XnLabel));
+        EXPECT_EQ(scene.frameId, 0u);
+        EXPECT_FALSE(scene.isNew);
+        EXPECT_EQ(scene.labelled(), 0u) << user;
     }
     ASSERT_EQ(rig.push(wall()), XN_STATUS_OK);
-    xn::SceneMetaData scene;
-    ASSERT_EQ(rig.user.GetUserPixels(0, scene), XN_STATUS_OK);
-    EXPECT_EQ(scene.FrameID(), 1u);
-    EXPECT_TRUE(scene.IsDataNew());
-    EXPECT_EQ(scene.XRes(), 640u);
-    EXPECT_EQ(labelledPixels(scene), 0u);
+    const LabelMap scene = userPixels(rig.user, 0);
+    ASSERT_EQ(scene.status, XN_STATUS_OK);
+    EXPECT_EQ(scene.frameId, 1u);
+    EXPECT_TRUE(scene.isNew);
+    EXPECT_EQ(scene.width, 640u);
+    EXPECT_EQ(scene.labelled(), 0u);
 }
 
 TEST_F(UserNode, NobodyInAnEmptyRoom) {
@@ -269,11 +264,11 @@ TEST(UserNodeResolution, LabelMapFollowsTheDepthResolution) {
         MockDepthRig rig;
         ASSERT_EQ(rig.open(c.width, c.height), "");
         for (int i = 0; i < 3; ++i) ASSERT_EQ(rig.push(wall(c.width, c.height)), XN_STATUS_OK);
-        xn::SceneMetaData scene;
-        ASSERT_EQ(rig.user.GetUserPixels(0, scene), XN_STATUS_OK);
-        EXPECT_EQ(scene.XRes(), c.width);
-        EXPECT_EQ(scene.YRes(), c.height);
-        EXPECT_EQ(labelledPixels(scene), 0u);
+        const LabelMap scene = userPixels(rig.user, 0);
+        ASSERT_EQ(scene.status, XN_STATUS_OK);
+        EXPECT_EQ(scene.width, c.width);
+        EXPECT_EQ(scene.height, c.height);
+        EXPECT_EQ(scene.labelled(), 0u);
     }
 }
 
@@ -287,11 +282,11 @@ TEST(UserNodeResolution, ANewOutputModeMidStreamResizesTheLabelMap) {
     rig.depth.SetGeneralProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES, sizeof(modes), modes);
     ASSERT_EQ(rig.depth.SetMapOutputMode(small), XN_STATUS_OK);
     ASSERT_EQ(rig.push(wall(320, 240)), XN_STATUS_OK);
-    xn::SceneMetaData scene;
-    ASSERT_EQ(rig.user.GetUserPixels(0, scene), XN_STATUS_OK);
-    EXPECT_EQ(scene.XRes(), 320u);
-    EXPECT_EQ(scene.YRes(), 240u);
-    EXPECT_EQ(scene.FrameID(), 2u);
+    const LabelMap scene = userPixels(rig.user, 0);
+    ASSERT_EQ(scene.status, XN_STATUS_OK);
+    EXPECT_EQ(scene.width, 320u);
+    EXPECT_EQ(scene.height, 240u);
+    EXPECT_EQ(scene.frameId, 2u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ std::string run(const std::string& command) {
 }
 
 TEST(ModuleRegistration, NiRegListsTheUserNodeUnderThePrivateModuleList) {
+    preloadSanitizerRuntimes();
     const std::string listing = run("niReg -l 2>&1");
     const std::string library = std::string(HP_MODULE_FILE) + " (compiled with OpenNI 1.5";
     const std::size_t at = listing.find(library);

@@ -104,16 +104,16 @@ TEST_F(SkeletonOutput, LabelMapAndCentreOfMassFollowThePerson) {
         XnPoint3D com;
         if (p == nullptr || rig.user.GetCoM(1, com) != XN_STATUS_OK || p->visiblePixels < 2000) continue;
         comErrors.push_back(distance(com, p->joints[scenes::kTorso].real));
-        xn::SceneMetaData all, one, other;
-        ASSERT_EQ(rig.user.GetUserPixels(0, all), XN_STATUS_OK);
-        ASSERT_EQ(rig.user.GetUserPixels(1, one), XN_STATUS_OK);
-        ASSERT_EQ(rig.user.GetUserPixels(2, other), XN_STATUS_OK);
-        const std::size_t n = all.XRes() * all.YRes();
+        const LabelMap all = userPixels(rig.user, 0), one = userPixels(rig.user, 1), other = userPixels(rig.user, 2);
+        ASSERT_EQ(all.status, XN_STATUS_OK);
+        ASSERT_EQ(one.status, XN_STATUS_OK);
+        ASSERT_EQ(other.status, XN_STATUS_OK);
+        const std::size_t n = all.pixels();
         ASSERT_EQ(n, 640u * 480u);
-        ASSERT_NE(all.Data(), one.Data());
-        EXPECT_TRUE(std::equal(all.Data(), all.Data() + n, one.Data()));
-        EXPECT_EQ(std::count(other.Data(), other.Data() + n, XnLabel(0)), static_cast<std::ptrdiff_t>(n));
-        const auto labelled = std::count(all.Data(), all.Data() + n, XnLabel(1));
+        ASSERT_NE(all.data, one.data);
+        EXPECT_TRUE(std::equal(all.data, all.data + n, one.data));
+        EXPECT_EQ(other.labelled(), 0u);
+        const std::size_t labelled = all.count(1);
         ratios.push_back(static_cast<float>(labelled) / static_cast<float>(p->visiblePixels));
     }
     ASSERT_GE(ratios.size(), 100u);

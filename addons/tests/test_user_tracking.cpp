@@ -2,6 +2,7 @@
 // module: the calibration flow's lines, the binding to slot 0, and the limbs in
 // depth-image pixels against the scene's ground truth.
 #include "test_user_support.h"
+#include "view_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,18 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "ofGraphics.h"
 
 namespace {
 
 using sensortest::ScratchDir;
 using sensortest::StdoutCapture;
 using usertest::Rig;
+
+const hp::Pixel kRed = {255, 0, 0, 255};
+const hp::Pixel kGreen = {0, 255, 0, 255};
 
 const char* truthName(XnSkeletonJoint joint) {
     switch (joint) {
@@ -323,5 +330,47 @@ TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SlotBinding, ::testing::Values("crossing"));
+
+// Two tracked people drawn over a cleared view: every found limb a red line
+// through its middle, the status dot green; once nobody is tracked any more the
+// dot turns red while the kept skeletons are still drawn.
+TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
+    usertest::Truth truth;
+    ASSERT_TRUE(truth.load(usertest::scenePath("two_people", ".truth")));
+    Rig rig;
+    playScene(rig, "two_people", "", truth.lastFrame(), [](XnUInt32) {});
+    ASSERT_TRUE(rig.user.foundUser);
+
+    sensortest::beginView();
+    ofSetupGraphicDefaults();
+    rig.user.draw();
+    const hp::PixelImage view = sensortest::readView();
+    EXPECT_EQ(view.at(10, 10), kGreen);
+    EXPECT_EQ(view.at(10, 1), kGreen);
+    int limbsChecked = 0;
+    for (int i = 0; i < 2; ++i) {
+        ofxTrackedUser& slot = *rig.user.getTrackedUser(i);
+        ASSERT_TRUE(slot.isTracked) << i;
+        for (int l = 0; l < ofxTrackedUser::kNumLimbs; ++l) {
+            const ofxLimb& limb = *slot.limb(l);
+            const int x = static_cast<int>((limb.begin.x + limb.end.x) / 2);
+            const int y = static_cast<int>((limb.begin.y + limb.end.y) / 2);
+            if (!limb.found || x < 25 || y < 25 || x >= view.width || y >= view.height) continue;
+            EXPECT_EQ(view.at(x, y), kRed) << "slot " << i << " limb " << l;
+            ++limbsChecked;
+        }
+    }
+    EXPECT_GT(limbsChecked, 20);
+
+    // Nobody tracked now, the records as they were: the same limbs, a red dot.
+    for (int i = 0; i < 15; ++i) rig.user.getTrackedUser(i)->isTracked = false;
+    rig.user.foundUser = false;
+    sensortest::beginView();
+    rig.user.draw();
+    const hp::PixelImage after = sensortest::readView();
+    EXPECT_EQ(after.at(10, 10), kRed);
+    EXPECT_EQ(hp::countPixels(after, kRed), hp::countPixels(view, kRed) + hp::countPixels(view, kGreen))
+        << "the dot changes colour, every limb is drawn as before";
+}
 
 }  // namespace

@@ -179,4 +179,55 @@ TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
 }
 
+struct IdleCase {
+    const char* name;
+    const char* scene;  // a recording of nobody, or one that does not exist
+    int slots;          // the number the overlay shows
+    bool swatches;      // drawn (opaque white until a user is chosen)
+};
+
+class HandPointerIdle : public ::testing::TestWithParam<IdleCase> {};
+
+// Without anybody to follow the program runs on: the overlay counts the slots,
+// no circle is drawn and the pointer stays where it is.
+TEST_P(HandPointerIdle, LeavesThePointerAlone) {
+    const IdleCase& c = GetParam();
+    apptest::Screen screen;
+    ASSERT_TRUE(screen.ok()) << "needs an X display";
+    apptest::ProgramRun run(HP_PROGRAM, usertest::scenePath(c.scene, ".oni"), "1");
+    screen.warpPointer(1234, 777);
+    ASSERT_TRUE(run.start());
+    int wx = -1, wy = -1;
+    Window window = 0;
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(30, [&] { return (window = screen.findWindow(1024, 768, wx, wy)) != 0; }))
+        << run.output();
+    usleep(1500 * 1000);
+    EXPECT_TRUE(pointerAt(screen, 1234, 777, 0));
+    const hp::PixelImage shot = screen.grab(wx, wy, 1024, 768);
+    EXPECT_EQ(hp::countPixels(shot, kYellow), 0);
+    const hp::Pixel swatch = c.swatches ? kWhite : kGrey;
+    for (auto [x, y] : {std::pair{300, 500}, {499, 599}, {550, 500}, {749, 599}})
+        EXPECT_EQ(shot.at(x, y), swatch) << x << ", " << y;
+    // "number of tracked users: " is 25 glyphs from x 10; the count follows.
+    int digitsWidth = 0;
+    for (int x = 10 + 25 * 8; x < 10 + 28 * 8; ++x) {
+        bool white = false;
+        for (int y = 487; y < 503 && !white; ++y) white = shot.at(x, y) == kWhite;
+        digitsWidth = white ? x - (10 + 25 * 8) + 1 : digitsWidth;
+    }
+    EXPECT_EQ((digitsWidth + 7) / 8, c.slots >= 10 ? 2 : 1) << "digits of the slot count";
+
+    screen.focus(window);
+    ASSERT_TRUE(hp::fakeKeyTap(XK_Escape));
+    EXPECT_EQ(run.waitForExit(20), 0);
+    const std::string out = run.output();
+    EXPECT_EQ(out.substr(out.size() - 9), "Shutdown\n") << out;
+    EXPECT_EQ(out.find("New User"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandPointerIdle,
+                         ::testing::Values(IdleCase{"nobody_in_view", "empty_room", 15, true},
+                                           IdleCase{"sensor_missing", "no_such_recording", 0, false}),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -92,6 +92,7 @@ LabelMap userPixels(xn::UserGenerator& user, XnUserID id) {
 void preloadSanitizerRuntimes() {
 #ifdef HP_SANITIZER_RUNTIMES
     setenv("LD_PRELOAD", HP_SANITIZER_RUNTIMES, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);  // those programs are not ours to check
 #endif
 }
 

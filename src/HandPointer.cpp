@@ -41,6 +41,8 @@ bool sampleSwatchColor(ofxDepthGenerator& depth, const ofPoint& hand, ofColor& c
     // Truncation toward zero, so -0.5 still lands on pixel 0; NaN fails every test.
     if (!(hand.x > -1.0f && hand.x < kDepthImageWidth && hand.y > -1.0f && hand.y < kDepthImageHeight))
         return false;
-    color = depth.getPixel(static_cast<int>(hand.x), static_cast<int>(hand.y));
+    const int x = static_cast<int>(hand.x), y = static_cast<int>(hand.y);
+    if (!depth.hasPixel(x, y)) return false;
+    color = depth.getPixel(x, y);
     return true;
 }

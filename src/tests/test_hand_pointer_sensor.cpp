@@ -1,0 +1,105 @@
+// The hand pointer's choices on the real sensor classes: the first slot with a
+// known head, and the depth colour under a hand, kept when the hand is outside
+// the depth image.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "GlutTestWindow.h"
+#include "HandPointer.h"
+#include "test_user_support.h"
+
+namespace {
+
+using sensortest::ScratchDir;
+
+// A recording whose depth grows from left to right, so every column has a colour of its own.
+std::string gradientRecording(const ScratchDir& dir, std::string* error) {
+    const std::string oni = dir.path("gradient.oni");
+    scenes::OniRecorder::Options options;
+    options.withImage = false;
+    auto recorder = scenes::OniRecorder::open(oni, options, error);
+    if (!recorder) return "";
+    std::vector<uint16_t> depth(sensortest::kWidth * sensortest::kHeight);
+    for (int y = 0; y < sensortest::kHeight; ++y)
+        for (int x = 0; x < sensortest::kWidth; ++x) depth[y * sensortest::kWidth + x] = 500 + 12 * x + y;
+    if (!recorder->writeFrame(depth.data(), nullptr, error) || !recorder->writeFrame(depth.data(), nullptr, error))
+        return "";
+    return recorder->close(error) ? oni : "";
+}
+
+class HandPointerOnSensor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hp::openGlutTestWindow(64, 64);
+        std::string error;
+        const std::string oni = gradientRecording(dir, &error);
+        ASSERT_FALSE(oni.empty()) << error;
+        ASSERT_TRUE(rig.setup(usertest::recordingConfig(dir, "gradient.xml", oni)));
+        rig.frame();
+        rig.depth.generateTexture();
+    }
+
+    ScratchDir dir;
+    usertest::Rig rig;
+};
+
+TEST_F(HandPointerOnSensor, SwatchTakesTheColourUnderTheHandOrKeepsTheLastOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, y;
+        int pixelX, pixelY;  // -1: outside, the colour is kept
+    };
+    const Case cases[] = {
+        {100.7f, 50.2f, 100, 50}, {-0.5f, 10, 0, 10},  {639.9f, 479.9f, 639, 479}, {320, 240, 320, 240},
+        {-1, 10, -1, -1},         {640, 10, -1, -1},   {10, 480, -1, -1},          {10, -3, -1, -1},
+        {nan, 10, -1, -1},        {1e12f, 5, -1, -1},  {5, -1e12f, -1, -1},
+    };
+    for (const Case& c : cases) {
+        ofColor color(1, 2, 3, 4);
+        const bool sampled = sampleSwatchColor(rig.depth, ofPoint(c.x, c.y, 1500), color);
+        EXPECT_EQ(sampled, c.pixelX >= 0) << c.x << ", " << c.y;
+        const ofColor expected = c.pixelX >= 0 ? rig.depth.getPixel(c.pixelX, c.pixelY) : ofColor(1, 2, 3, 4);
+        EXPECT_EQ(color.r, expected.r) << c.x << ", " << c.y;
+        EXPECT_EQ(color.g, expected.g) << c.x << ", " << c.y;
+        EXPECT_EQ(color.b, expected.b) << c.x << ", " << c.y;
+        EXPECT_EQ(color.a, expected.a) << c.x << ", " << c.y;
+    }
+    // Neighbouring columns differ, so the right pixel was read.
+    ofColor left, right;
+    sampleSwatchColor(rig.depth, ofPoint(40, 100, 1), left);
+    sampleSwatchColor(rig.depth, ofPoint(600, 100, 1), right);
+    EXPECT_TRUE(left.r != right.r || left.g != right.g || left.b != right.b);
+}
+
+TEST_F(HandPointerOnSensor, TheFirstSlotWithAKnownHeadIsChosen) {
+    struct Head {
+        int slot;
+        ofPoint point;
+    };
+    struct Case {
+        std::vector<Head> heads;
+        int chosen;
+    };
+    const Case cases[] = {
+        {{}, -1},
+        {{{3, ofPoint(100, 200, 1800)}}, 3},
+        {{{5, ofPoint(1, 1, 1)}, {2, ofPoint(300, 120, 2500)}}, 2},
+        {{{0, ofPoint(100, 200, 0)}, {1, ofPoint(0, 200, 1500)}, {14, ofPoint(-5, 7, 900)}}, 14},
+        {{{0, ofPoint(320, 240, 2000)}, {1, ofPoint(330, 250, 2100)}}, 0},
+    };
+    ASSERT_EQ(rig.user.getNumTrackedUsers(), 15);
+    for (const Case& c : cases) {
+        for (int i = 0; i < 15; ++i) rig.user.getTrackedUser(i)->neck.begin.set(0, 0, 0);
+        for (const Head& h : c.heads) rig.user.getTrackedUser(h.slot)->neck.begin = h.point;
+        EXPECT_EQ(chooseTrackedUser(rig.user), c.chosen);
+    }
+}
+
+TEST(HandPointerWithoutUsers, NothingIsChosenBeforeSetUp) {
+    ofxUserGenerator user;
+    EXPECT_EQ(chooseTrackedUser(user), -1);
+}
+
+}  // namespace

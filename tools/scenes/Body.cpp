@@ -52,7 +52,7 @@ Proportions proportions(const Person& p) {
     m.forearm = 0.146f * h * armScale;
     m.handOffset = 0.04f * h;
     m.neckR = 0.026f * h * b;
-    m.shoulderR = 0.035f * h * b;
+    m.shoulderR = 0.032f * h * b;
     m.upperArmR = 0.024f * h * b;
     m.forearmR = 0.019f * h * b;
     m.handR = 0.019f * h;
@@ -180,7 +180,9 @@ void appendBodyPrimitives(const Person& person, const Skeleton& k, uint8_t perso
     waist.second = person.trousers;
     waist.splitY = m.beltRise - m.pelvisRise;
     add(waist, person.shirt, Surface::Waist);
-    add(makeCapsule(j[kLeftShoulder], j[kRightShoulder], m.shoulderR), person.shirt);
+    // The shoulder line stops short of the joints, so the upper arms round it off.
+    const Vec3 across = (j[kRightShoulder] - j[kLeftShoulder]) * 0.12f;
+    add(makeCapsule(j[kLeftShoulder] + across, j[kRightShoulder] - across, m.shoulderR), person.shirt);
 
     const struct { int shoulder, elbow, hand; Vec3 wrist; } arms[2] = {
         {kLeftShoulder, kLeftElbow, kLeftHand, k.leftWrist}, {kRightShoulder, kRightElbow, kRightHand, k.rightWrist}};

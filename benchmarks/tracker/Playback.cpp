@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "AllocationCounter.h"
+#include "usertracker/Tracker.h"
 
 namespace bench {
 namespace {
@@ -89,6 +90,13 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
         user.GetSkeletonCap().SetSkeletonProfile(XN_SKEL_PROFILE_ALL);
     }
     context.StartGeneratingAll();
+    usertracker::CameraModel camera;
+    XnFieldOfView fov{};
+    depth.GetFieldOfView(fov);
+    camera.fovH = fov.fHFOV;
+    camera.fovV = fov.fVFOV;
+    camera.maxDepth = static_cast<uint16_t>(depth.GetDeviceMaxDepth());
+    usertracker::Tracker core(camera);
 
     XnUInt32 frames = 0;
     player.GetNumFrames(depth.GetName(), frames);
@@ -96,6 +104,8 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
     XnUInt32 lastId = 0;
     XnUserID ids[32];
     std::array<UserSample, 32> samples;
+    // One capability wrapper for the whole run: each GetSkeletonCap() builds a new one.
+    xn::SkeletonCapability skeleton = user.GetSkeletonCap();
     lost.reserve(64);
     for (XnUInt32 guard = 0; guard < frames + 10; ++guard) {
         lost.clear();
@@ -115,7 +125,7 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
                 UserSample& s = samples[userCount++];
                 s = UserSample{};
                 s.id = ids[k];
-                s.tracking = user.GetSkeletonCap().IsTracking(ids[k]);
+                s.tracking = skeleton.IsTracking(ids[k]);
                 XnPoint3D com{};
                 user.GetCoM(ids[k], com);
                 s.com[0] = com.X;
@@ -124,16 +134,30 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
                 if (!s.tracking) continue;
                 for (int j = 0; j < kJoints; ++j) {
                     XnSkeletonJointPosition p{};
-                    user.GetSkeletonCap().GetSkeletonJointPosition(ids[k], kOpenNIJoints[j], p);
+                    skeleton.GetSkeletonJointPosition(ids[k], kOpenNIJoints[j], p);
                     s.joints[j] = {p.position.X, p.position.Y, p.position.Z};
                     s.confidence[j] = p.fConfidence;
                 }
             }
         }
         const uint64_t allocations = allocationCount() - allocBefore;
+        double coreMs = 0;
+        if (!withUsers) {
+            const double coreBefore = threadCpuMs();
+            core.processFrame(depth.GetDepthMap(), depth.GetTimestamp());
+            for (const auto& e : core.drainEvents()) {
+                if (e.kind == usertracker::TrackerEvent::Kind::NewUser) core.requestCalibration(e.user, true);
+                if (e.kind == usertracker::TrackerEvent::Kind::CalibrationEnd) {
+                    if (e.success) core.startTracking(e.user);
+                    else core.requestCalibration(e.user, true);
+                }
+            }
+            coreMs = threadCpuMs() - coreBefore;
+        }
         FrameRecord record;
         record.frameId = lastId;
         record.cpuMs = cpu;
+        record.coreMs = coreMs;
         record.allocations = allocations;
         record.users.assign(samples.begin(), samples.begin() + userCount);
         record.lost = lost;

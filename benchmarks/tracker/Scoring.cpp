@@ -137,8 +137,10 @@ SceneScore score(const std::string& name, const std::vector<scenes::TruthFrame>&
     int counted = 0;
     for (size_t f = kWarmUpFrames; f < n; ++f) {
         baseline += depthOnly.frames[f].cpuMs;
+        s.coreMsPerFrame += depthOnly.frames[f].coreMs;
         ++counted;
     }
+    if (counted) s.coreMsPerFrame /= counted;
     baseline = counted ? baseline / counted : 0;
     for (size_t f = kWarmUpFrames; f < n; ++f) {
         extra.push_back(withUsers.frames[f].cpuMs - baseline);

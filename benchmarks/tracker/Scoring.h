@@ -21,6 +21,7 @@ struct SceneScore {
     std::vector<double> lostAfterS;     // per person that leaves: seconds to the lost event (-1: never)
     double moduleMsPerFrame = 0;        // CPU with the user node minus without
     double moduleMsP95 = 0;
+    double coreMsPerFrame = 0;          // the core alone, fed the decoded frames
     int maxUsers = 0;
     double allocationsPerFrame = 0;     // after the first second, the user node's share
 };

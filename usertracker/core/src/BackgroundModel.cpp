@@ -11,10 +11,6 @@ constexpr uint8_t kNearerFrames = 120;   // a new static object: ~4 s
 BackgroundModel::BackgroundModel(int cellCount)
     : depth_(cellCount, 0), nearerFrames_(cellCount, 0), fartherFrames_(cellCount, 0), emptySeen_(cellCount, 0) {}
 
-bool BackgroundModel::isNearer(int cell, uint16_t z) const {
-    const uint16_t bg = depth_[cell];
-    return z != 0 && bg != 0 && z + marginMm(z) < bg;
-}
 
 void BackgroundModel::update(const DepthCells& cells, const uint8_t* owned) {
     const int n = cells.count();

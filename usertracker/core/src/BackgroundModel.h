@@ -18,7 +18,10 @@ public:
     // Nothing but "no reading" has been seen there: anything in front is new.
     bool empty(int cell) const { return depth_[cell] == 0 && emptySeen_[cell]; }
     // Clearly nearer than the static scene (false where the background is unknown).
-    bool isNearer(int cell, uint16_t z) const;
+    bool isNearer(int cell, uint16_t z) const {
+        const uint16_t bg = depth_[cell];
+        return z != 0 && bg != 0 && z + marginMm(z) < bg;
+    }
     // Learns from every cell not owned by a person (owned may be null).
     void update(const DepthCells& cells, const uint8_t* owned);
 

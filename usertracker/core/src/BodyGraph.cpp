@@ -24,6 +24,8 @@ BodyGraph::BodyGraph(const DepthCells& cells)
     gridOfNode_.reserve(n);
     points_.reserve(n);
     counts_.reserve(n);
+    neighbour_.resize(n * kNeighbours);
+    weight_.resize(n * kNeighbours);
     entryNode_.resize(n * 9);
     entryNext_.resize(n * 9);
     entryDistance_.resize(n * 9);
@@ -50,6 +52,29 @@ void BodyGraph::build(const DepthCells& cells, const int* members, int count) {
         ++counts_[node];
     }
     for (size_t node = 0; node < points_.size(); ++node) points_[node] = points_[node] * (1.0f / counts_[node]);
+    connect();
+}
+
+void BodyGraph::connect() {
+    static constexpr int kDx[kNeighbours] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    static constexpr int kDy[kNeighbours] = {-1, -1, -1, 0, 0, 1, 1, 1};
+    const int n = nodeCount();
+    for (int node = 0; node < n; ++node) {
+        const int g = gridOfNode_[node];
+        const int gx = g % gridWidth_, gy = g / gridWidth_;
+        const Vec3& p = points_[node];
+        for (int k = 0; k < kNeighbours; ++k) {
+            const int x = gx + kDx[k], y = gy + kDy[k];
+            int next = -1;
+            if (x >= 0 && y >= 0 && x < gridWidth_ && y < gridHeight_) next = nodeOfGrid_[y * gridWidth_ + x];
+            neighbour_[node * kNeighbours + k] = next;
+            if (next < 0) continue;
+            const Vec3& q = points_[next];
+            float mm = std::min(distance(p, q), kMaxEdgeMm);
+            if (std::fabs(q.z - p.z) > kStepMm) mm *= kStepPenalty;
+            weight_[node * kNeighbours + k] = static_cast<uint16_t>(std::max(1.0f, mm * kUnitsPerMm));
+        }
+    }
 }
 
 int BodyGraph::nodeNear(const DepthCells& cells, int cell) const {
@@ -79,27 +104,16 @@ void BodyGraph::push(int node, uint32_t d) {
 }
 
 void BodyGraph::relaxFrom(int node, std::vector<uint32_t>& dist, std::vector<int>* parent) {
-    const int g = gridOfNode_[node];
-    const int gx = g % gridWidth_, gy = g / gridWidth_;
-    const Vec3& p = points_[node];
     const uint32_t base = dist[node];
-    for (int dy = -1; dy <= 1; ++dy) {
-        const int y = gy + dy;
-        if (y < 0 || y >= gridHeight_) continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int x = gx + dx;
-            if ((dx == 0 && dy == 0) || x < 0 || x >= gridWidth_) continue;
-            const int next = nodeOfGrid_[y * gridWidth_ + x];
-            if (next < 0) continue;
-            const Vec3& q = points_[next];
-            float mm = std::min(distance(p, q), kMaxEdgeMm);
-            if (std::fabs(q.z - p.z) > kStepMm) mm *= kStepPenalty;
-            const uint32_t d = base + std::max<uint32_t>(1, static_cast<uint32_t>(mm * kUnitsPerMm));
-            if (d < dist[next]) {
-                dist[next] = d;
-                if (parent) (*parent)[next] = node;
-                push(next, d);
-            }
+    const int* next = neighbour_.data() + node * kNeighbours;
+    const uint16_t* weight = weight_.data() + node * kNeighbours;
+    for (int k = 0; k < kNeighbours; ++k) {
+        if (next[k] < 0) continue;
+        const uint32_t d = base + weight[k];
+        if (d < dist[next[k]]) {
+            dist[next[k]] = d;
+            if (parent) (*parent)[next[k]] = node;
+            push(next[k], d);
         }
     }
 }

@@ -32,6 +32,8 @@ public:
     int capacity() const { return static_cast<int>(nodeOfGrid_.size()); }
 
 private:
+    static constexpr int kNeighbours = 8;
+    void connect();
     void relaxFrom(int node, std::vector<uint32_t>& dist, std::vector<int>* parent);
     void push(int node, uint32_t d);
 
@@ -40,6 +42,8 @@ private:
     std::vector<int> gridOfNode_;
     std::vector<Vec3> points_;
     std::vector<int> counts_;
+    std::vector<int> neighbour_;       // kNeighbours per node, -1 for none
+    std::vector<uint16_t> weight_;     // edge lengths in distance units
     // Dial's bucket queue over a circular range of distances; entries are pooled.
     std::vector<int> bucketHead_;
     std::vector<int> entryNode_, entryNext_;

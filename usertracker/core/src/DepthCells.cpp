@@ -27,27 +27,35 @@ Vec3 DepthCells::pointAt(int cell, float z) const {
     return {xFactor_[cell % width_] * z, yFactor_[cell / width_] * z, z};
 }
 
+namespace {
+
+// Nearest valid reading of two (0 and readings at or beyond maxDepth are invalid).
+inline uint16_t nearer(uint16_t a, uint16_t b, uint16_t maxDepth) {
+    const uint16_t va = a < maxDepth ? a : 0, vb = b < maxDepth ? b : 0;
+    if (va == 0) return vb;
+    if (vb == 0) return va;
+    return va < vb ? va : vb;
+}
+
+}  // namespace
+
 void DepthCells::update(const uint16_t* depth) {
     const int w = camera_.width, h = camera_.height;
     const uint16_t maxDepth = camera_.maxDepth;
     depth_.swap(previous_);
     for (int cy = 0; cy < height_; ++cy) {
-        const int y0 = cy * kCellSize, y1 = std::min(y0 + kCellSize, h);
+        const uint16_t* row0 = depth + static_cast<size_t>(cy * kCellSize) * w;
+        const uint16_t* row1 = cy * kCellSize + 1 < h ? row0 + w : row0;
         const float yf = yFactor_[cy];
+        uint16_t* out = depth_.data() + static_cast<size_t>(cy) * width_;
+        Vec3* points = points_.data() + static_cast<size_t>(cy) * width_;
         for (int cx = 0; cx < width_; ++cx) {
-            const int x0 = cx * kCellSize, x1 = std::min(x0 + kCellSize, w);
-            uint16_t best = 0;
-            for (int y = y0; y < y1; ++y) {
-                const uint16_t* row = depth + static_cast<size_t>(y) * w;
-                for (int x = x0; x < x1; ++x) {
-                    const uint16_t d = row[x];
-                    if (d != 0 && d < maxDepth && (best == 0 || d < best)) best = d;
-                }
-            }
-            const int cell = cy * width_ + cx;
-            depth_[cell] = best;
+            const int x0 = cx * kCellSize, x1 = x0 + 1 < w ? x0 + 1 : x0;
+            const uint16_t best = nearer(nearer(row0[x0], row0[x1], maxDepth), nearer(row1[x0], row1[x1], maxDepth),
+                                         maxDepth);
+            out[cx] = best;
             const float z = best;
-            points_[cell] = {xFactor_[cx] * z, yf * z, z};
+            points[cx] = {xFactor_[cx] * z, yf * z, z};
         }
     }
 }

@@ -13,8 +13,6 @@ constexpr float kInlierMm = 40.0f;
 constexpr float kMinUpComponent = 0.8f;  // the floor tilts at most ~37 degrees in view
 constexpr float kBelowMm = 150.0f;       // a floor has (almost) nothing under it
 
-float floorToleranceMm(float z) { return 35.0f + 3.0e-6f * z * z; }
-
 }  // namespace
 
 FloorPlane::FloorPlane(int cellCount) { samples_.reserve(std::min(cellCount, kSampleCells)); }
@@ -22,11 +20,6 @@ FloorPlane::FloorPlane(int cellCount) { samples_.reserve(std::min(cellCount, kSa
 uint32_t FloorPlane::nextRandom() {
     rng_ = rng_ * 1664525u + 1013904223u;
     return rng_ >> 8;
-}
-
-bool FloorPlane::onFloor(const Vec3& p) const {
-    if (!known_) return false;
-    return plane_.height(p) < floorToleranceMm(p.z);
 }
 
 bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {

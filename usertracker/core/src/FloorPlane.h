@@ -25,7 +25,9 @@ public:
     bool known() const { return known_; }
     const Plane& plane() const { return plane_; }
     // Whether a point lies on the floor, with a tolerance growing with the sensor's noise.
-    bool onFloor(const Vec3& p) const;
+    bool onFloor(const Vec3& p) const {
+        return known_ && plane_.height(p) < 35.0f + 3.0e-6f * p.z * p.z;
+    }
 
 private:
     uint32_t nextRandom();

@@ -55,7 +55,8 @@ struct Tracker::Impl {
           foreground(cells.count(), 0),
           unknown(cells.count(), 0),
           owned(cells.count(), 0),
-          labels(static_cast<size_t>(camera.width) * camera.height, 0) {
+          frameDepth(static_cast<size_t>(camera.width) * camera.height, 0),
+          labels(frameDepth.size(), 0) {
         config.smoothing = clampSmoothing(config.smoothing);
         events.reserve(256);
         for (UserState& u : users) configureFilters(u);
@@ -69,7 +70,7 @@ struct Tracker::Impl {
     void advanceCalibration(UserId id, UserState& u);
     void advancePoseDetection(UserId id, UserState& u);
     void updateOutput(UserState& u, float dtSeconds);
-    void writeLabels(const uint16_t* depth);
+    const uint16_t* currentLabels() const;
     void configureFilters(UserState& u) const;
     void resetUser(UserId id) {
         users[id] = UserState{};
@@ -95,7 +96,9 @@ struct Tracker::Impl {
     UserTracks tracks;
     SkeletonFitter fitter;
     std::vector<uint8_t> foreground, unknown, owned;
-    std::vector<uint16_t> labels;
+    std::vector<uint16_t> frameDepth;          // this frame, for the full-resolution labels
+    mutable std::vector<uint16_t> labels;
+    mutable bool labelsCurrent = true;
     std::array<UserState, kMaxUsers + 1> users;
     std::vector<TrackerEvent> events;
     uint64_t frames = 0;
@@ -162,7 +165,8 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
         const int t = tracks.trackOfUser(id);
         if (t >= 0) advanceUser(id, t, dtSeconds);
     }
-    writeLabels(depth);
+    std::copy(depth, depth + frameDepth.size(), frameDepth.begin());
+    labelsCurrent = false;
     ++frames;
 }
 
@@ -253,26 +257,34 @@ void Tracker::Impl::updateOutput(UserState& u, float dtSeconds) {
     }
 }
 
-void Tracker::Impl::writeLabels(const uint16_t* depth) {
+// Full-resolution labels, made when first asked for after a frame: a pixel takes
+// its cell's user when its own reading is close to the cell's depth (a cell on a
+// body's edge may hold background pixels).
+const uint16_t* Tracker::Impl::currentLabels() const {
+    if (labelsCurrent) return labels.data();
+    labelsCurrent = true;
+    const uint16_t* depth = frameDepth.data();
     const uint8_t* cellTrack = tracks.labels();
     const int w = camera.width, h = camera.height, cw = cells.width();
+    std::array<uint16_t, kMaxTracks + 1> idOfTrack{};
+    for (int t = 0; t < kMaxTracks; ++t)
+        if (tracks.track(t).active && tracks.track(t).isUser) idOfTrack[t + 1] = tracks.track(t).id;
     for (int y = 0; y < h; ++y) {
         const uint16_t* row = depth + static_cast<size_t>(y) * w;
         uint16_t* out = labels.data() + static_cast<size_t>(y) * w;
+        const uint8_t* trackRow = cellTrack + (y / kCellSize) * cw;
         const int cellRow = (y / kCellSize) * cw;
         for (int x = 0; x < w; ++x) {
-            const int cell = cellRow + x / kCellSize;
-            const uint8_t t = cellTrack[cell];
-            uint16_t id = 0;
-            if (t != 0) {
-                const Track& track = tracks.track(t - 1);
-                const float cellDepth = cells.depth(cell);
-                if (track.isUser && row[x] != 0 && std::fabs(row[x] - cellDepth) <= Segmentation::jumpMm(cellDepth))
-                    id = track.id;
+            const uint16_t id = idOfTrack[trackRow[x / kCellSize]];
+            if (id == 0) {
+                out[x] = 0;
+                continue;
             }
-            out[x] = id;
+            const float cellDepth = cells.depth(cellRow + x / kCellSize);
+            out[x] = row[x] != 0 && std::fabs(row[x] - cellDepth) <= Segmentation::jumpMm(cellDepth) ? id : 0;
         }
     }
+    return labels.data();
 }
 
 Tracker::Tracker(const CameraModel& camera, const TrackerConfig& config)
@@ -284,8 +296,9 @@ void Tracker::processFrame(const uint16_t* depth, uint64_t timestampUs) { impl_-
 
 std::vector<TrackerEvent> Tracker::drainEvents() {
     std::vector<TrackerEvent> out;
+    if (impl_->events.empty()) return out;  // the common case allocates nothing
     out.swap(impl_->events);
-    impl_->events.reserve(256);
+    impl_->events.reserve(out.capacity());
     return out;
 }
 
@@ -310,7 +323,7 @@ Vec3 Tracker::centerOfMass(UserId id) const {
     return impl_->tracks.track(t).com;
 }
 
-const uint16_t* Tracker::labels() const { return impl_->labels.data(); }
+const uint16_t* Tracker::labels() const { return impl_->currentLabels(); }
 
 const CameraModel& Tracker::camera() const { return impl_->camera; }
 

@@ -57,6 +57,7 @@ public:
     bool hasUser(UserId id) const;
     Vec3 centerOfMass(UserId id) const;       // real world; (0,0,0) when unknown
     const uint16_t* labels() const;           // width*height user ids, 0 = background; always valid
+                                              // (made on the first call after a frame)
     const CameraModel& camera() const;
 
     // Skeleton capability.

@@ -1,0 +1,81 @@
+// Once running, a frame allocates nothing: not the per-frame work, not the queries.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Harness.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// GCC cannot tell that these replace the global pair and warns about free().
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using fixture::Arm;
+using usertracker::Joint;
+
+struct AllocationCase {
+    friend void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    int people;
+    float smoothing;
+};
+
+class NoAllocation : public ::testing::TestWithParam<AllocationCase> {};
+
+TEST_P(NoAllocation, PerFrameOnceRunning) {
+    usertracker::TrackerConfig config;
+    config.smoothing = GetParam().smoothing;
+    fixture::Harness h(config);
+    // Frames rendered beforehand: people walking slowly, arms moving.
+    std::vector<std::vector<uint16_t>> frames;
+    for (int f = 0; f < 50; ++f) {
+        fixture::Scene s;
+        for (int p = 0; p < GetParam().people; ++p)
+            s.people.push_back(fixture::standingPerson(-700 + 1200 * p + 8.0f * f, 2600 + 300 * p, 1750,
+                                                       f % 20 < 10 ? Arm::Side : Arm::Forward, Arm::Down, -1000));
+        frames.emplace_back(h.camera().width * h.camera().height);
+        s.render(h.camera(), frames.back().data());
+    }
+    for (int f = 0; f < 30; ++f) h.step(frames[f].data());
+    for (usertracker::UserId id : h.tracker().users()) ASSERT_TRUE(h.tracker().isTracking(id));
+    ASSERT_EQ(static_cast<int>(h.tracker().users().size()), GetParam().people);
+
+    usertracker::Tracker& tracker = h.tracker();
+    const long before = allocations.load();
+    float sink = 0;
+    for (int f = 30; f < 50; ++f) {
+        tracker.processFrame(frames[f].data(), f * 33333u);
+        for (const auto& e : tracker.drainEvents()) sink += static_cast<float>(e.user);
+        usertracker::UserId ids[usertracker::kMaxUsers];
+        const int n = tracker.users(ids, usertracker::kMaxUsers);
+        for (int k = 0; k < n; ++k) {
+            sink += tracker.centerOfMass(ids[k]).z + tracker.labels()[k];
+            for (int j = 0; j < usertracker::kJointCount; ++j) sink += tracker.joint(ids[k], static_cast<Joint>(j)).confidence;
+        }
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_GT(sink, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoAllocation,
+                         ::testing::Values(AllocationCase{"OnePerson", 1, 0.0f}, AllocationCase{"TwoPeopleSmoothed", 2, 0.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -62,8 +62,9 @@ void initGlut() {
               name != nullptr ? name : "");
         exit(1);
     }
-    char programName[] = "handpointer";
-    char* argv[] = {programName, nullptr};
+    // GLUT may keep pointers into its arguments.
+    static char programName[] = "handpointer";
+    static char* argv[] = {programName, nullptr};
     int argc = 1;
     glutInit(&argc, argv);
     XCloseDisplay(probe);

@@ -15,8 +15,9 @@ void startGlut() {
     if (glutStarted) {
         return;
     }
-    char programName[] = "hp_test";
-    char* argv[] = {programName, nullptr};
+    // GLUT may keep pointers into its arguments.
+    static char programName[] = "hp_test";
+    static char* argv[] = {programName, nullptr};
     int argc = 1;
     glutInit(&argc, argv);
     glutStarted = true;

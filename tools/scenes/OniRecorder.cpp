@@ -75,9 +75,7 @@ std::unique_ptr<OniRecorder> OniRecorder::open(const std::string& path, const Op
         !check(nodes->depth.Create(nodes->context, "Depth1"), "creating the mock depth node", error) ||
         !describeMap(nodes->depth, mode, 2, error) ||
         !check(nodes->depth.SetIntProperty(XN_PROP_DEVICE_MAX_DEPTH, options.maxDepth), "largest depth", error) ||
-        !check(nodes->depth.SetGeneralProperty(XN_PROP_FIELD_OF_VIEW, sizeof(fov), &fov), "field of view", error) ||
-        !check(nodes->depth.SetIntProperty("ZPD", 120), "zero plane distance", error) ||
-        !check(nodes->depth.SetRealProperty("ZPPS", 0.1042), "zero plane pixel size", error))
+        !check(nodes->depth.SetGeneralProperty(XN_PROP_FIELD_OF_VIEW, sizeof(fov), &fov), "field of view", error))
         return nullptr;
     if (options.withImage) {
         XnSupportedPixelFormats formats{};

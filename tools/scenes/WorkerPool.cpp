@@ -1,12 +1,17 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace scenes {
 
 WorkerPool::WorkerPool(int threads) {
     if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    // Fewer threads than asked when the system refuses more: the work is shared anyway.
+    try {
+        for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 WorkerPool::~WorkerPool() {

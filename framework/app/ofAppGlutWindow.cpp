@@ -4,6 +4,7 @@
 #include "ofGlutBorders.h"
 #include "ofGraphics.h"
 #include "ofMultiWindow.h"
+#include "ofStopSignals.h"
 #include "ofUtils.h"
 
 #include <GL/freeglut.h>
@@ -145,6 +146,7 @@ void ofAppGlutWindow::initializeWindow(int index) {
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
     appPtr = app;
+    ofInstallStopSignals();
     setup_cb_all();
     idle_cb_all();
     glutShowWindow();
@@ -279,6 +281,9 @@ void ofAppGlutWindow::setup_cb() {
 }
 
 void ofAppGlutWindow::idle_cb() {
+    if (ofStopRequested()) {
+        exitApp();
+    }
     bind();
     const int sleepMicros = frameLimiterSleepMicros(ofGetElapsedTimeMillis() - prevMillis);
     if (sleepMicros >= 0) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -165,6 +167,44 @@ TEST(RunnerLifecycle, ClosingTheWindowRunsTheExitSequence) {
     const Lines lines = appAndEventLines(run);
     ASSERT_GE(lines.size(), 3u) << run.out;
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"app exit", "event exit", "app destroyed"})) << run.out;
+}
+
+int stopBySignal(int signals) {
+    static ofAppGlutWindow mainWindow;
+    setUpWindowAt(mainWindow, 0, 0, 320, 240);
+    static EventTrace events;
+    events.listen();
+    static int count;
+    count = signals;
+    ofRunApp(new TraceApp([](int frame) {
+        if (frame == 3) {
+            for (int i = 0; i < count; i++) {
+                raise(i == 0 ? SIGTERM : SIGINT);
+            }
+            puts("signalled");
+        }
+    }));
+    return 99;
+}
+
+TEST(RunnerLifecycle, StopSignalEndsThroughTheExitSequenceAtTheNextIdlePass) {
+    const hp::ChildResult run = hp::runInChild([] { return stopBySignal(1); });
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    const Lines lines = linesStartingWith(run.out, {"app ", "event ", "signalled"});
+    const auto signalled = std::find(lines.begin(), lines.end(), "signalled");
+    ASSERT_NE(signalled, lines.end()) << run.out;
+    // The frame under way finishes: its update event and draw still run.
+    EXPECT_EQ(Lines(signalled + 1, lines.end()), (Lines{"app update", "event update", "app draw", "event draw",
+                                                         "app exit", "event exit", "app destroyed"}))
+        << run.out;
+}
+
+TEST(RunnerLifecycle, SecondStopSignalEndsTheProcessAtOnce) {
+    const hp::ChildResult run = hp::runInChild([] { return stopBySignal(2); });
+    EXPECT_FALSE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.signal, SIGINT) << hp::describe(run);
+    EXPECT_EQ(run.out.find("app exit"), std::string::npos) << run.out;
 }
 
 int registerFourWindows() {

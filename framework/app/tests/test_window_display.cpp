@@ -166,6 +166,7 @@ int changeGeometry() {
             printf("title '%s'\n", windowName().c_str());
             printf("GLUT size %d %d\n", glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
             printf("frame number %d\n", window->getFrameNum());
+            printf("screen %d %d\n", ofGetScreenWidth(), ofGetScreenHeight());
             pressEscape();
             break;
         }
@@ -205,6 +206,7 @@ TEST(WindowDisplay, GeometryChangesTakeEffectAsSpecified) {
     EXPECT_TRUE(has("GLUT size 400 300")) << run.out;
     EXPECT_TRUE(has("viewport 0 0 400 300")) << run.out;
     EXPECT_TRUE(has("frame number 20")) << run.out;
+    EXPECT_TRUE(has("screen 1440 900")) << run.out;
 }
 
 int enterGameMode() {
@@ -283,7 +285,8 @@ int goFullScreenAndBack() {
         auto* glutWindow = windows[0];
         switch (frame) {
         case 3:
-            printf("windowed at %d %d hints %ld\n", glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), motifDecorations());
+            printf("windowed at %.0f %.0f hints %ld\n", window->getWindowPosition().x, window->getWindowPosition().y,
+                   motifDecorations());
             // Asked for only now, so that only the return to window mode hides the borders.
             glutWindow->bHideBorders = true;
             window->toggleFullscreen();
@@ -294,7 +297,8 @@ int goFullScreenAndBack() {
             window->toggleFullscreen();
             break;
         case 30:
-            printf("back at %d %d size %d %d mode %d hints %ld\n", glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y),
+            printf("back at %.0f %.0f size %d %d mode %d hints %ld\n", window->getWindowPosition().x,
+                   window->getWindowPosition().y,
                    glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), window->getWindowMode(),
                    motifDecorations());
             pressEscape();

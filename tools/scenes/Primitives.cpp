@@ -5,6 +5,17 @@
 
 namespace scenes {
 
+namespace {
+
+// Half extents along x, y, z of a box with the given frame and half size.
+Vec3 alignedHalfSize(const Frame3& f, Vec3 h) {
+    auto extent = [&](float ax, float ay, float az) { return std::fabs(ax) * h.x + std::fabs(ay) * h.y + std::fabs(az) * h.z; };
+    return {extent(f.axisX.x, f.axisY.x, f.axisZ.x), extent(f.axisX.y, f.axisY.y, f.axisZ.y),
+            extent(f.axisX.z, f.axisY.z, f.axisZ.z)};
+}
+
+}  // namespace
+
 Primitive makeCapsule(Vec3 a, Vec3 b, float radius) {
     Primitive p;
     p.shape = Shape::Capsule;
@@ -13,6 +24,9 @@ Primitive makeCapsule(Vec3 a, Vec3 b, float radius) {
     p.radius = radius;
     p.boundCentre = (a + b) * 0.5f;
     p.boundRadius = length(b - a) * 0.5f + radius;
+    const Vec3 r{radius, radius, radius};
+    p.boxMin = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - r;
+    p.boxMax = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + r;
     return p;
 }
 
@@ -24,6 +38,9 @@ Primitive makeEllipsoid(Vec3 centre, const Frame3& frame, Vec3 radii) {
     p.extent = radii;
     p.boundCentre = centre;
     p.boundRadius = std::max({radii.x, radii.y, radii.z});
+    const Vec3 half = alignedHalfSize(frame, radii);
+    p.boxMin = centre - half;
+    p.boxMax = centre + half;
     return p;
 }
 
@@ -35,6 +52,9 @@ Primitive makeBox(Vec3 centre, const Frame3& frame, Vec3 halfSize) {
     p.extent = halfSize;
     p.boundCentre = centre;
     p.boundRadius = length(halfSize);
+    const Vec3 half = alignedHalfSize(frame, halfSize);
+    p.boxMin = centre - half;
+    p.boxMax = centre + half;
     return p;
 }
 

@@ -27,9 +27,10 @@ struct Primitive {
     Frame3 frame;
     Vec3 extent;
     float splitY = 0;  // Waist: the belt's height in the ellipsoid's frame
-    // Bounding sphere, filled by bound().
+    // Bounding sphere and axis-aligned bounding box, filled by the make functions.
     Vec3 boundCentre;
     float boundRadius = 0;
+    Vec3 boxMin, boxMax;
 };
 
 Primitive makeCapsule(Vec3 a, Vec3 b, float radius);

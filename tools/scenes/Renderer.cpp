@@ -41,6 +41,7 @@ Renderer::Renderer(const Scene& scene, const SensorParams& sensor, int threads)
     everything_.resize(capacity);
     for (size_t i = 0; i < capacity; ++i) everything_[i] = uint16_t(i);
     skeletons_.resize(scene_.persons.size());
+    screenRects_.resize(capacity);
 
     tilesX_ = (camera_.width + kTile - 1) / kTile;
     tilesY_ = (camera_.height + kTile - 1) / kTile;
@@ -71,30 +72,31 @@ void Renderer::placeBodies(double time) {
     }
 }
 
-// Each body part goes into the list of every screen tile its bounding sphere may cover.
+// Each body part goes into the list of every screen tile its bounding box may cover.
 void Renderer::binPrimitives() {
     std::fill(tileCounts_.begin(), tileCounts_.end(), 0);
     const double fx = camera_.focalX(), fy = camera_.focalY();
     const double cx = camera_.width / 2, cy = camera_.height / 2;
     for (size_t i = staticCount_; i < primitives_.size(); ++i) {
-        const Vec3 c = primitives_[i].boundCentre;
-        const float r = primitives_[i].boundRadius;
-        if (c.z + r <= 0) continue;
-        int x0 = 0, x1 = tilesX_ - 1, y0 = 0, y1 = tilesY_ - 1;
-        if (c.z - r > 1) {
-            const double zn = c.z - r, zf = c.z + r;
-            const double minX = std::min((c.x - r) / zn, (c.x - r) / zf), maxX = std::max((c.x + r) / zn, (c.x + r) / zf);
-            const double minY = std::min((c.y - r) / zn, (c.y - r) / zf), maxY = std::max((c.y + r) / zn, (c.y + r) / zf);
+        const Vec3 lo = primitives_[i].boxMin, hi = primitives_[i].boxMax;
+        ScreenRect& rect = screenRects_[i];
+        rect = ScreenRect{0, 0, camera_.width - 1, camera_.height - 1};
+        if (hi.z <= 0) continue;
+        if (lo.z > 1) {
+            // x/z and y/z over the box are extreme at its corners.
+            const double zn = lo.z, zf = hi.z;
+            const double minX = std::min(lo.x / zn, lo.x / zf), maxX = std::max(hi.x / zn, hi.x / zf);
+            const double minY = std::min(lo.y / zn, lo.y / zf), maxY = std::max(hi.y / zn, hi.y / zf);
             const double u0 = fx * minX + cx, u1 = fx * maxX + cx;
             const double v0 = cy - fy * maxY, v1 = cy - fy * minY;
             if (u1 < -1 || v1 < -1 || u0 > camera_.width || v0 > camera_.height) continue;
-            x0 = std::max(0, int(std::floor((u0 - 1) / kTile)));
-            x1 = std::min(tilesX_ - 1, int(std::floor((u1 + 1) / kTile)));
-            y0 = std::max(0, int(std::floor((v0 - 1) / kTile)));
-            y1 = std::min(tilesY_ - 1, int(std::floor((v1 + 1) / kTile)));
+            rect.x0 = std::max(0, int(std::floor(u0)) - 1);
+            rect.x1 = std::min(camera_.width - 1, int(std::ceil(u1)) + 1);
+            rect.y0 = std::max(0, int(std::floor(v0)) - 1);
+            rect.y1 = std::min(camera_.height - 1, int(std::ceil(v1)) + 1);
         }
-        for (int ty = y0; ty <= y1; ++ty)
-            for (int tx = x0; tx <= x1; ++tx) {
+        for (int ty = rect.y0 / kTile; ty <= rect.y1 / kTile; ++ty)
+            for (int tx = rect.x0 / kTile; tx <= rect.x1 / kTile; ++tx) {
                 const size_t tile = size_t(ty) * tilesX_ + tx;
                 tileLists_[tile * tileCapacity_ + tileCounts_[tile]++] = uint16_t(i);
             }
@@ -170,41 +172,60 @@ void Renderer::castRows(int rowBegin, int rowEnd, uint8_t* rgb) {
     for (int y = rowBegin; y < rowEnd; ++y) {
         const uint16_t* rowTiles = tileLists_.data() + size_t(y / kTile) * tilesX_ * tileCapacity_;
         const uint16_t* rowCounts = tileCounts_.data() + size_t(y / kTile) * tilesX_;
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            const int tx = x / kTile;
-            const uint16_t* candidates = rowTiles + size_t(tx) * tileCapacity_;
-            const Vec3 dir{rayX_[x], rayY_[y], 1.0f};
-            RayHit h;
-            h.t = backgroundDepth_[i];
-            Hit hit;
-            for (int k = 0; k < rowCounts[tx]; ++k) {
-                const Primitive& p = primitives_[candidates[k]];
-                if (intersect(p, Vec3{}, dir, h.t, &hit)) {
-                    h.t = hit.t;
-                    h.normal = hit.normal;
-                    h.local = hit.local;
-                    h.primitive = &p;
-                    h.surface = p.surface;
-                    h.color = p.color;
-                }
-            }
-            exactDepth_[i] = h.t;
-            if (!h.primitive) {
-                incidence_[i] = backgroundIncidence_[i];
-                labels_[i] = 0;
-                if (rgb) std::memcpy(rgb + 3 * i, backgroundRgb_.data() + 3 * i, 3);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int tx = x0 / kTile;
+            const int x1 = std::min(w, x0 + kTile);
+            const size_t first = size_t(y) * w + x0, n = size_t(x1 - x0);
+            if (rowCounts[tx] == 0) {  // nobody here: the room as rendered once
+                std::memcpy(&exactDepth_[first], &backgroundDepth_[first], n * sizeof(float));
+                std::memcpy(&incidence_[first], &backgroundIncidence_[first], n * sizeof(float));
+                std::memset(&labels_[first], 0, n);
+                if (rgb) std::memcpy(rgb + 3 * first, &backgroundRgb_[3 * first], 3 * n);
                 continue;
             }
-            incidence_[i] = std::fabs(dot(h.normal, dir)) / length(dir);
-            labels_[i] = h.primitive->owner;
-            if (rgb) {
-                const Rgb c = shade(h, dir);
-                rgb[3 * i] = c.r;
-                rgb[3 * i + 1] = c.g;
-                rgb[3 * i + 2] = c.b;
-            }
+            const uint16_t* candidates = rowTiles + size_t(tx) * tileCapacity_;
+            for (int x = x0; x < x1; ++x) castPixel(x, y, candidates, rowCounts[tx], rgb);
         }
+    }
+}
+
+void Renderer::castPixel(int x, int y, const uint16_t* candidates, int count, uint8_t* rgb) {
+    const size_t i = size_t(y) * camera_.width + x;
+    const Vec3 dir{rayX_[x], rayY_[y], 1.0f};
+    float t = backgroundDepth_[i];
+    const Primitive* nearest = nullptr;
+    Hit hit, best;
+    for (int k = 0; k < count; ++k) {
+        const ScreenRect& r = screenRects_[candidates[k]];
+        if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) continue;
+        const Primitive& p = primitives_[candidates[k]];
+        if (intersect(p, Vec3{}, dir, t, &hit)) {
+            t = hit.t;
+            best = hit;
+            nearest = &p;
+        }
+    }
+    exactDepth_[i] = t;
+    if (!nearest) {
+        incidence_[i] = backgroundIncidence_[i];
+        labels_[i] = 0;
+        if (rgb) std::memcpy(rgb + 3 * i, &backgroundRgb_[3 * i], 3);
+        return;
+    }
+    incidence_[i] = std::fabs(dot(best.normal, dir)) / length(dir);
+    labels_[i] = nearest->owner;
+    if (rgb) {
+        RayHit h;
+        h.t = t;
+        h.normal = best.normal;
+        h.local = best.local;
+        h.primitive = nearest;
+        h.surface = nearest->surface;
+        h.color = nearest->color;
+        const Rgb c = shade(h, dir);
+        rgb[3 * i] = c.r;
+        rgb[3 * i + 1] = c.g;
+        rgb[3 * i + 2] = c.b;
     }
 }
 

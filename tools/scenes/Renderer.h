@@ -58,6 +58,7 @@ private:
     void binPrimitives();
     void castBackgroundRows(int rowBegin, int rowEnd);
     void castRows(int rowBegin, int rowEnd, uint8_t* rgb);
+    void castPixel(int x, int y, const uint16_t* candidates, int count, uint8_t* rgb);
     RayHit nearest(Vec3 dir, const uint16_t* candidates, int count) const;
     RayHit roomHit(Vec3 dir) const;
     Rgb shade(const RayHit& hit, Vec3 dir) const;
@@ -79,11 +80,13 @@ private:
     std::vector<float> backgroundDepth_, backgroundIncidence_;
     std::vector<uint8_t> backgroundRgb_;
 
-    static constexpr int kTile = 16;  // bodies are binned into screen tiles of this size
+    static constexpr int kTile = 8;  // bodies are binned into screen tiles of this size
     int tilesX_ = 0, tilesY_ = 0;
     size_t tileCapacity_ = 0;
     std::vector<uint16_t> tileLists_;
     std::vector<uint16_t> tileCounts_;
+    struct ScreenRect { int x0, y0, x1, y1; };  // pixels a primitive may cover, inclusive
+    std::vector<ScreenRect> screenRects_;
 
     std::vector<float> rayX_, rayY_;  // pixel rays: (rayX_[x], rayY_[y], 1)
     std::vector<float> exactDepth_, incidence_;

@@ -12,15 +12,12 @@ namespace {
 enum NoiseStream : uint32_t { kGrazing = 1, kEdge = 2, kDisparity = 3 };
 
 bool besideJump(const SensorInput& in, int x, int y) {
-    const float z = in.depth[y * in.width + x];
+    const float* p = in.depth + y * in.width + x;
+    const float z = *p;
     const float jump = std::max(40.0f, 0.04f * z);
-    const int nx[4] = {x - 1, x + 1, x, x};
-    const int ny[4] = {y, y, y - 1, y + 1};
-    for (int k = 0; k < 4; ++k) {
-        if (nx[k] < 0 || ny[k] < 0 || nx[k] >= in.width || ny[k] >= in.height) continue;
-        if (std::fabs(in.depth[ny[k] * in.width + nx[k]] - z) > jump) return true;
-    }
-    return false;
+    auto jumps = [&](float neighbour) { return std::fabs(neighbour - z) > jump; };
+    return (x > 0 && jumps(p[-1])) || (x + 1 < in.width && jumps(p[1])) || (y > 0 && jumps(p[-in.width])) ||
+           (y + 1 < in.height && jumps(p[in.width]));
 }
 
 }  // namespace
@@ -49,7 +46,9 @@ void SensorModel::Field::row(int y, int imageWidth, float* out) const {
     for (int gx = 0, x = 0; x < imageWidth; ++gx) {
         const float left = top[gx] + (bottom[gx] - top[gx]) * fy;
         const float right = top[gx + 1] + (bottom[gx + 1] - top[gx + 1]) * fy;
-        for (int k = 0; k < cell && x < imageWidth; ++k, ++x) out[x] = left + (right - left) * (float(k) * step);
+        const float delta = (right - left) * step;
+        float value = left;
+        for (int k = 0; k < cell && x < imageWidth; ++k, ++x, value += delta) out[x] = value;
     }
 }
 
@@ -93,9 +92,9 @@ void SensorModel::apply(const SensorInput& in, int rowBegin, int rowEnd, uint16_
                 continue;
             if (besideJump(in, x, y) && uniformNoise(seed, frame, pixel, kEdge) < p.edgeDropout) continue;
             const float disparity = exactDisparity + p.disparityNoise * error[x];
-            const float steps = std::floor(disparity * p.subpixel + 0.5f);
+            const int steps = int(disparity * p.subpixel + 0.5f);  // disparities here are well above 0
             if (steps <= 0) continue;
-            const float measured = std::floor(fb * p.subpixel / steps + 0.5f);
+            const int measured = int(fb * p.subpixel / float(steps) + 0.5f);
             if (measured < p.minRange || measured > p.maxRange) continue;
             dst[x] = uint16_t(measured);
         }

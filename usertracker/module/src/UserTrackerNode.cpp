@@ -329,10 +329,13 @@ XnStatus UserTrackerNode::GetUserPixels(XnUserID user, XnSceneMetaData* pScene) 
         UserId id = 0;
         std::vector<XnLabel>& mask = userMasks_[toCoreUser(user, &id) ? id : 0];
         mask.resize(pixels);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            mask[i] = id != 0 && labels[i] == id ? id : 0;
+        XnLabel* out = mask.data();
+        if (id == 0) {
+            std::fill(out, out + pixels, XnLabel{0});
+        } else {
+            for (std::size_t i = 0; i < pixels; ++i) out[i] = labels[i] == id ? id : XnLabel{0};
         }
-        labels = mask.data();
+        labels = out;
     }
     XnMapMetaData& map = *pScene->pMap;
     map.Res.X = map.FullRes.X = static_cast<XnUInt32>(camera.width);

@@ -1,0 +1,146 @@
+// Measures, in one run and on the same depth frames of a rendered scene (a person
+// walking in, being calibrated and tracked):
+//   core     Tracker::processFrame and drainEvents, called directly;
+//   node     the same frames through OpenNI: a mock depth node fed each frame and
+//            a user node of this module updated by WaitNoneUpdateAll;
+//   depth    the mock depth node alone, fed and updated the same way;
+//   pixels   GetUserPixels for all users (0) and for one user (1), per call.
+// Prints milliseconds per frame (median of rounds) and the node's ratio to the core.
+// Usage: bench_usertracker_module [scene.oni]  (default: ut_walk_through.oni)
+#include <XnCppWrapper.h>
+#include <XnPropNames.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "usertracker/Tracker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Frame = std::vector<XnDepthPixel>;
+constexpr int kMaxFrames = 150;
+constexpr int kRounds = 5;
+
+bool loadFrames(const std::string& path, std::vector<Frame>* frames, XnFieldOfView* fov, XnDepthPixel* maxDepth) {
+    xn::Context context;
+    xn::Player player;
+    if (context.Init() != XN_STATUS_OK || context.OpenFileRecording(path.c_str(), player) != XN_STATUS_OK) return false;
+    player.SetRepeat(FALSE);
+    xn::DepthGenerator depth;
+    if (context.FindExistingNode(XN_NODE_TYPE_DEPTH, depth) != XN_STATUS_OK) return false;
+    depth.GetFieldOfView(*fov);
+    *maxDepth = depth.GetDeviceMaxDepth();
+    while (static_cast<int>(frames->size()) < kMaxFrames && context.WaitOneUpdateAll(depth) == XN_STATUS_OK) {
+        const XnDepthPixel* map = depth.GetDepthMap();
+        frames->emplace_back(map, map + 640 * 480);
+    }
+    return !frames->empty();
+}
+
+// Median over rounds of the milliseconds per frame of one pass over all frames.
+double msPerFrame(std::size_t frames, const std::function<void()>& setUp, const std::function<void(std::size_t)>& step) {
+    std::vector<double> rounds;
+    for (int r = 0; r < kRounds; ++r) {
+        setUp();
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < frames; ++i) step(i);
+        rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+struct MockRig {
+    xn::Context context;
+    xn::MockDepthGenerator depth;
+    xn::UserGenerator user;
+    bool open(const XnFieldOfView& fov, XnDepthPixel maxDepth, bool withUser) {
+        if (context.Init() != XN_STATUS_OK || depth.Create(context, "BenchDepth") != XN_STATUS_OK) return false;
+        XnMapOutputMode mode{640, 480, 30};
+        depth.SetIntProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES_COUNT, 1);
+        depth.SetGeneralProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES, sizeof(mode), &mode);
+        depth.SetMapOutputMode(mode);
+        depth.SetIntProperty(XN_PROP_DEVICE_MAX_DEPTH, maxDepth);
+        depth.SetGeneralProperty(XN_PROP_FIELD_OF_VIEW, sizeof(fov), &fov);
+        if (withUser && user.Create(context) != XN_STATUS_OK) return false;
+        return context.StartGeneratingAll() == XN_STATUS_OK;
+    }
+    void feed(const Frame& frame, XnUInt32 id) {
+        depth.SetData(id, id * 33333ull, static_cast<XnUInt32>(frame.size() * sizeof(XnDepthPixel)), frame.data());
+        context.WaitNoneUpdateAll();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("OPEN_NI_INSTALL_PATH", HP_OPENNI_DIR, 0);
+    const std::string scene = argc > 1 ? argv[1] : std::string(HP_SCENES_DIR) + "/ut_walk_through.oni";
+    std::vector<Frame> frames;
+    XnFieldOfView fov{1.0144686, 0.7898090};
+    XnDepthPixel maxDepth = 10000;
+    if (!loadFrames(scene, &frames, &fov, &maxDepth)) {
+        std::fprintf(stderr, "cannot read depth frames from %s (build the tests to render it)\n", scene.c_str());
+        return 1;
+    }
+    usertracker::CameraModel camera;
+    camera.fovH = fov.fHFOV;
+    camera.fovV = fov.fVFOV;
+    camera.maxDepth = maxDepth;
+
+    std::unique_ptr<usertracker::Tracker> tracker;
+    const double core = msPerFrame(
+        frames.size(), [&] { tracker = std::make_unique<usertracker::Tracker>(camera); },
+        [&](std::size_t i) {
+            tracker->processFrame(frames[i].data(), i * 33333ull);
+            tracker->drainEvents();
+        });
+
+    std::unique_ptr<MockRig> rig;
+    auto openRig = [&](bool withUser) {
+        rig.reset();
+        rig = std::make_unique<MockRig>();
+        if (!rig->open(fov, maxDepth, withUser)) {
+            std::fprintf(stderr, "cannot open the OpenNI rig (module list %s)\n", HP_OPENNI_DIR);
+            std::exit(1);
+        }
+    };
+    const double node = msPerFrame(frames.size(), [&] { openRig(true); },
+                                   [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); });
+    const double depthOnly = msPerFrame(frames.size(), [&] { openRig(false); },
+                                        [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); });
+
+    openRig(true);
+    for (std::size_t i = 0; i < frames.size(); ++i) rig->feed(frames[i], static_cast<XnUInt32>(i + 1));
+    if (rig->user.GetFrameID() != frames.size()) {
+        std::fprintf(stderr, "the user node took %u of %zu frames\n", rig->user.GetFrameID(), frames.size());
+        return 1;
+    }
+    XnOutputMetaData output{};
+    XnMapMetaData map{};
+    map.pOutput = &output;
+    XnSceneMetaData pixels{};
+    pixels.pMap = &map;
+    const auto perCall = [&](XnUserID user) {
+        const int calls = 2000;
+        const auto start = Clock::now();
+        for (int i = 0; i < calls; ++i) xnGetUserPixels(rig->user.GetHandle(), user, &pixels);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / calls;
+    };
+    const double allUsers = perCall(0), oneUser = perCall(1);
+
+    std::printf("user tracker module, %zu frames of %s, median of %d rounds\n", frames.size(), scene.c_str(), kRounds);
+    std::printf("  core alone             %8.3f ms/frame\n", core);
+    std::printf("  user node via OpenNI   %8.3f ms/frame  (%.3f x core)\n", node, node / core);
+    std::printf("  mock depth alone       %8.3f ms/frame\n", depthOnly);
+    std::printf("  node - depth - core    %8.3f ms/frame  (the adapter's own share)\n", node - depthOnly - core);
+    std::printf("  GetUserPixels(0)       %8.4f ms/call\n", allUsers);
+    std::printf("  GetUserPixels(1)       %8.4f ms/call\n", oneUser);
+    return 0;
+}

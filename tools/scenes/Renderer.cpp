@@ -59,6 +59,7 @@ Renderer::Renderer(const Scene& scene, const SensorParams& sensor, int threads)
     backgroundDepth_.resize(pixels);
     backgroundIncidence_.resize(pixels);
     backgroundRgb_.resize(pixels * 3);
+    backgroundIsFloor_.resize(pixels);
     auto background = [&](int begin, int end) { castBackgroundRows(begin, end); };
     pool_.run(camera_.height, 4, background);
 }
@@ -160,6 +161,7 @@ void Renderer::castBackgroundRows(int rowBegin, int rowEnd) {
             const size_t i = size_t(y) * w + x;
             backgroundDepth_[i] = h.t;
             backgroundIncidence_[i] = std::fabs(dot(h.normal, dir)) / length(dir);
+            backgroundIsFloor_[i] = h.surface == Surface::Floor && !h.primitive;
             const Rgb c = shade(h, dir);
             backgroundRgb_[3 * i] = c.r;
             backgroundRgb_[3 * i + 1] = c.g;
@@ -229,6 +231,33 @@ void Renderer::castPixel(int x, int y, const uint16_t* candidates, int count, ui
     }
 }
 
+// A soft dark patch on the floor around each person's feet, as the room's light casts it.
+void Renderer::shadeFloorUnderBodies(uint8_t* rgb) const {
+    const double fx = camera_.focalX(), fy = camera_.focalY();
+    for (size_t p = 0; p < skeletons_.size(); ++p) {
+        const Vec3* j = skeletons_[p].joints;
+        const Vec3 centre = (j[kLeftFoot] + j[kRightFoot]) * 0.5f;
+        const float radius = 0.22f * scene_.persons[p].height;
+        const float zNear = centre.z - radius, zFar = centre.z + radius;
+        if (zNear <= 100) continue;
+        const int x0 = std::max(0, int(fx * std::min((centre.x - radius) / zNear, (centre.x - radius) / zFar) + camera_.width / 2) - 1);
+        const int x1 = std::min(camera_.width - 1, int(fx * std::max((centre.x + radius) / zNear, (centre.x + radius) / zFar) + camera_.width / 2) + 1);
+        const int y0 = std::max(0, int(camera_.height / 2 - fy * floorY_ / zFar) - 1);
+        const int y1 = std::min(camera_.height - 1, int(camera_.height / 2 - fy * floorY_ / zNear) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t i = size_t(y) * camera_.width + x;
+                if (!backgroundIsFloor_[i] || labels_[i]) continue;
+                const Vec3 point = Vec3{rayX_[x], rayY_[y], 1.0f} * exactDepth_[i];
+                const float dx = (point.x - centre.x) / radius, dz = (point.z - centre.z) / (0.8f * radius);
+                const float d2 = dx * dx + dz * dz;
+                if (d2 >= 1) continue;
+                const float k = 1 - 0.55f * (1 - d2) * (1 - d2);
+                for (int c = 0; c < 3; ++c) rgb[3 * i + c] = uint8_t(rgb[3 * i + c] * k);
+            }
+    }
+}
+
 void Renderer::fillTruth(int index, const uint16_t* depth, TruthFrame* truth) {
     truth->frameId = index + 1;
     truth->timestampUs = uint64_t(index) * uint64_t(1000000 / kFramesPerSecond);
@@ -276,6 +305,7 @@ bool Renderer::renderFrame(int index, uint16_t* depth, uint8_t* rgb, TruthFrame*
     };
     pool_.run(camera_.height, 8, sense);
 
+    if (rgb) shadeFloorUnderBodies(rgb);
     if (truth) fillTruth(index, depth, truth);
     if (labels) std::memcpy(labels, labels_.data(), labels_.size());
     return true;

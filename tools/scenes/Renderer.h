@@ -63,6 +63,7 @@ private:
     RayHit roomHit(Vec3 dir) const;
     Rgb shade(const RayHit& hit, Vec3 dir) const;
     void fillTruth(int index, const uint16_t* depth, TruthFrame* truth);
+    void shadeFloorUnderBodies(uint8_t* rgb) const;
 
     Scene scene_;
     Camera camera_;
@@ -79,6 +80,7 @@ private:
     // The room and its furniture never move: rendered once.
     std::vector<float> backgroundDepth_, backgroundIncidence_;
     std::vector<uint8_t> backgroundRgb_;
+    std::vector<uint8_t> backgroundIsFloor_;
 
     static constexpr int kTile = 8;  // bodies are binned into screen tiles of this size
     int tilesX_ = 0, tilesY_ = 0;

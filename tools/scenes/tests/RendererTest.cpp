@@ -196,6 +196,22 @@ TEST(Renderer, ColoursLookLikeTheScene) {
     EXPECT_GT(floor[1], floor[2]);
 }
 
+TEST(Renderer, PeopleDarkenTheFloorAroundTheirFeet) {
+    Renderer withPerson(sceneFrom("duration 1\nperson a\nkey a 0 pos 0 2400\n"));
+    Renderer empty(sceneFrom("duration 1\n"));
+    const Frame a = render(withPerson, 0), b = render(empty, 0);
+    const Vec3 foot = a.truth.persons[0].joints[scenes::kLeftFoot].projective;
+    auto brightness = [](const Frame& f, int x, int y) {
+        const int i = y * kW + x;
+        return f.rgb[3 * i] + f.rgb[3 * i + 1] + f.rgb[3 * i + 2];
+    };
+    const int x = int(std::lround(foot.x)) + 12, y = int(std::lround(foot.y)) + 14;  // floor beside the shoe
+    ASSERT_EQ(a.labels[y * kW + x], 0);
+    EXPECT_LT(brightness(a, x, y), brightness(b, x, y) * 0.85);
+    EXPECT_GT(brightness(a, x, y), brightness(b, x, y) * 0.4);
+    EXPECT_EQ(brightness(a, 600, 470), brightness(b, 600, 470));  // far from anyone
+}
+
 TEST(Renderer, OutputIsTheSameForAnyThreadCount) {
     const scenes::Scene scene = sceneFrom(
         "duration 2\nseed 5\nbox crate at 700 2000 size 500 900 500\nperson a\nperson b height 1300\n"

@@ -1,4 +1,4 @@
-// Prints, in one run on the current display:
+// Prints, in one run on an X server of its own:
 //  - the frame rate of the real main loop (empty application, 320x240 window)
 //    unlimited and with the limiter at 120, 60 and 30 frames per second, each
 //    beside the rate its whole-millisecond budget allows;
@@ -6,6 +6,7 @@
 //    drawn with glBegin/glEnd, batch by batch, with the ratio.
 #include "ChildProcess.h"
 #include "GlutTestWindow.h"
+#include "PrivateDisplay.h"
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
@@ -51,8 +52,7 @@ private:
 void measureLoop(float rate) {
     const hp::ChildResult run = hp::runInChild([rate] {
         static ofAppGlutWindow mainWindow;
-        glutInitWindowPosition(1030, 0);
-        ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+                ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
         ofRunApp(new CountingApp(rate));
         return 1;
     }, 60);
@@ -102,7 +102,7 @@ void measureAgainst(const char* name, const std::function<void()>& work, const s
 }
 
 void measurePrimitives() {
-    hp::openGlutTestWindow(640, 480, 1030, 300);
+    hp::openGlutTestWindow(640, 480);
     glViewport(0, 0, 640, 480);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -139,8 +139,9 @@ void measurePrimitives() {
 } // namespace
 
 int main() {
-    if (!hp::displayAvailable()) {
-        fprintf(stderr, "bench_frame_loop needs an X display (DISPLAY)\n");
+    // Figures of a server nobody else draws on.
+    if (hp::usePrivateDisplay().empty() || !hp::displayAvailable()) {
+        fprintf(stderr, "bench_frame_loop could not start its X server (Xvfb)\n");
         return 1;
     }
     for (float rate : {0.0f, 120.0f, 60.0f, 30.0f}) {

@@ -51,7 +51,7 @@ int runThreeFramesThenEscape() {
 
 // One run serves the tests that read it.
 const hp::ChildResult& threeFramesRun() {
-    static const hp::ChildResult run = hp::runInChild(runThreeFramesThenEscape);
+    static const hp::ChildResult run = runProgram(runThreeFramesThenEscape);
     return run;
 }
 
@@ -136,7 +136,7 @@ int runWithoutApplication() {
 }
 
 TEST(RunnerLifecycle, NullApplicationRunsOnCoreEventsAlone) {
-    const hp::ChildResult run = hp::runInChild(runWithoutApplication);
+    const hp::ChildResult run = runProgram(runWithoutApplication);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0);
     const Lines lines = appAndEventLines(run);
@@ -161,7 +161,7 @@ int closeTheWindow() {
 }
 
 TEST(RunnerLifecycle, ClosingTheWindowRunsTheExitSequence) {
-    const hp::ChildResult run = hp::runInChild(closeTheWindow);
+    const hp::ChildResult run = runProgram(closeTheWindow);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     const Lines lines = appAndEventLines(run);
@@ -188,7 +188,7 @@ int stopBySignal(int signals) {
 }
 
 TEST(RunnerLifecycle, StopSignalEndsThroughTheExitSequenceAtTheNextIdlePass) {
-    const hp::ChildResult run = hp::runInChild([] { return stopBySignal(1); });
+    const hp::ChildResult run = runProgram([] { return stopBySignal(1); });
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     const Lines lines = linesStartingWith(run.out, {"app ", "event ", "signalled"});
@@ -201,7 +201,7 @@ TEST(RunnerLifecycle, StopSignalEndsThroughTheExitSequenceAtTheNextIdlePass) {
 }
 
 TEST(RunnerLifecycle, SecondStopSignalEndsTheProcessAtOnce) {
-    const hp::ChildResult run = hp::runInChild([] { return stopBySignal(2); });
+    const hp::ChildResult run = runProgram([] { return stopBySignal(2); });
     EXPECT_FALSE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.signal, SIGINT) << hp::describe(run);
     EXPECT_EQ(run.out.find("app exit"), std::string::npos) << run.out;
@@ -222,7 +222,7 @@ int registerFourWindows() {
 }
 
 TEST(RunnerLifecycle, FourthWindowIsIgnored) {
-    const hp::ChildResult run = hp::runInChild(registerFourWindows);
+    const hp::ChildResult run = runProgram(registerFourWindows);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     EXPECT_EQ(linesOf(run.out), (Lines{"count 3", "bound is third 1", "fourth id 0", "next GLUT window 4"}));
@@ -238,7 +238,7 @@ int registerAWindowOfAnotherKind() {
 }
 
 TEST(RunnerLifecycle, OnlyGlutWindowsAreRegistered) {
-    const hp::ChildResult run = hp::runInChild(registerAWindowOfAnotherKind);
+    const hp::ChildResult run = runProgram(registerAWindowOfAnotherKind);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(linesOf(run.out), (Lines{"OF_ERROR: ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored",
                                        "OF_ERROR: ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored",
@@ -254,7 +254,7 @@ int setUpWithoutDisplay() {
 }
 
 TEST(RunnerLifecycle, MissingDisplayEndsWithAClearMessage) {
-    const hp::ChildResult run = hp::runInChild(setUpWithoutDisplay);
+    const hp::ChildResult run = runProgram(setUpWithoutDisplay);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out,
@@ -268,7 +268,7 @@ int runWithoutWindow() {
 }
 
 TEST(RunnerLifecycle, RunningWithoutAWindowEndsCleanly) {
-    const hp::ChildResult run = hp::runInChild(runWithoutWindow);
+    const hp::ChildResult run = runProgram(runWithoutWindow);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(linesOf(run.out),

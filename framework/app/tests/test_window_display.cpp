@@ -87,7 +87,7 @@ std::vector<int> reshapeFrames(const std::string& out) {
 }
 
 TEST(WindowDisplay, WithoutAutomaticClearingTheFirstPassesAndThoseAfterAReshapeShowTheBackground) {
-    const hp::ChildResult run = hp::runInChild([] { return drawRedOnBlue(false); });
+    const hp::ChildResult run = runProgram([] { return drawRedOnBlue(false); });
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
 
@@ -118,7 +118,7 @@ TEST(WindowDisplay, WithoutAutomaticClearingTheFirstPassesAndThoseAfterAReshapeS
 }
 
 TEST(WindowDisplay, WithAutomaticClearingEveryPassStartsFromTheBackground) {
-    const hp::ChildResult run = hp::runInChild([] { return drawRedOnBlue(true); });
+    const hp::ChildResult run = runProgram([] { return drawRedOnBlue(true); });
     ASSERT_TRUE(run.exited) << hp::describe(run);
     const auto before = passColours(run.out, "before pass ");
     const auto shown = passColours(run.out, "shown after pass ");
@@ -181,7 +181,7 @@ int changeGeometry() {
 }
 
 TEST(WindowDisplay, GeometryChangesTakeEffectAsSpecified) {
-    const hp::ChildResult run = hp::runInChild(changeGeometry);
+    const hp::ChildResult run = runProgram(changeGeometry);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     const Lines lines = linesOf(run.out);
@@ -228,7 +228,7 @@ int enterGameMode() {
 }
 
 TEST(WindowDisplay, GameModeThatCannotBeEnteredFallsBackToAWindow) {
-    const hp::ChildResult run = hp::runInChild(enterGameMode);
+    const hp::ChildResult run = runProgram(enterGameMode);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     EXPECT_EQ(run.out.rfind("OF_ERROR: game mode error: selected format (320x240:32@60) not available \n\n"
@@ -253,7 +253,7 @@ int startInFullScreen() {
 }
 
 TEST(WindowDisplay, FullScreenChosenAtSetupBeginsAtTheFirstPass) {
-    const hp::ChildResult run = hp::runInChild(startInFullScreen);
+    const hp::ChildResult run = runProgram(startInFullScreen);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(linesStartingWith(run.out, {"created", "after ten passes"}),
               (Lines{"created 320 240 mode 1", "after ten passes 1440 900"}))
@@ -310,16 +310,16 @@ int goFullScreenAndBack() {
 }
 
 TEST(WindowDisplay, FullScreenAndBackRestoresSizeAndPosition) {
-    const hp::ChildResult run = hp::runInChild(goFullScreenAndBack);
+    const hp::ChildResult run = runProgram(goFullScreenAndBack);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     const Lines lines = linesStartingWith(run.out, {"windowed", "full screen", "back at", "app windowResized"});
     const Lines expected = {
         "app windowResized 320 240",
-        "windowed at 1090 50 hints -1",
+        "windowed at 60 50 hints -1",
         "app windowResized 1440 900",
-        "full screen 1440 900 mode 1 saved 1090 50",
+        "full screen 1440 900 mode 1 saved 60 50",
         "app windowResized 320 240",
-        "back at 1090 50 size 320 240 mode 0 hints 0",
+        "back at 60 50 size 320 240 mode 0 hints 0",
     };
     EXPECT_EQ(lines, expected) << run.out;
 }

@@ -66,7 +66,7 @@ int typeKeysThenEscape() {
 }
 
 TEST(WindowInput, RealKeysArriveWithTheirCodesOnPressAndRelease) {
-    const hp::ChildResult run = hp::runInChild(typeKeysThenEscape);
+    const hp::ChildResult run = runProgram(typeKeysThenEscape);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     const Lines keys = linesStartingWith(run.out, {"app key", "event key"});
@@ -114,7 +114,7 @@ int moveAndClick() {
 }
 
 TEST(WindowInput, RealPointerInputReachesTheApplicationThenTheEvents) {
-    const hp::ChildResult run = hp::runInChild(moveAndClick);
+    const hp::ChildResult run = runProgram(moveAndClick);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
 

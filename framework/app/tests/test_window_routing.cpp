@@ -64,7 +64,7 @@ int clickInTheSecondWindow() {
 }
 
 TEST(WindowRouting, SecondWindowInputStaysWithItAndFiresNothing) {
-    const hp::ChildResult run = hp::runInChild(clickInTheSecondWindow);
+    const hp::ChildResult run = runProgram(clickInTheSecondWindow);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     // Idle passes reach the application, so the main window's idle routing
@@ -110,7 +110,7 @@ int drawThreeWindows() {
 }
 
 TEST(WindowRouting, MainDisplayDrawsEveryWindowInIndexOrder) {
-    const hp::ChildResult run = hp::runInChild(drawThreeWindows);
+    const hp::ChildResult run = runProgram(drawThreeWindows);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
     // The main window draws first: in its draw nobody has counted this pass yet.

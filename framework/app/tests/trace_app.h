@@ -5,6 +5,7 @@
 // script that acts at chosen frames (input, checks, the end of the run).
 
 #include "ChildProcess.h"
+#include "PrivateDisplay.h"
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofMultiWindow.h"
@@ -17,14 +18,15 @@
 #include <string>
 #include <vector>
 
-// Windows of these tests live right of x = 1030 on the 1440x900 test screen,
-// where the windows other tests open at the origin (up to 1024x768) never
-// reach: GLUT stops drawing a window that is fully covered, and the checks
-// that read the screen need theirs uncovered.
-constexpr int testAreaLeft = 1030;
+// Runs a program in a forked child on an X server of this test process's own,
+// so that its windows, pointer moves and keys never meet other tests.
+inline hp::ChildResult runProgram(const std::function<int()>& program) {
+    hp::usePrivateDisplay();
+    return hp::runInChild(program);
+}
 
 inline void setUpWindowAt(ofAppGlutWindow& w, int x, int y, int width, int height, int screenMode = OF_WINDOW) {
-    glutInitWindowPosition(testAreaLeft + x, y);
+    glutInitWindowPosition(x, y);
     ofSetupOpenGL(&w, width, height, screenMode);
 }
 

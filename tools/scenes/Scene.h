@@ -73,6 +73,7 @@ struct Scene {
 };
 
 constexpr int kFramesPerSecond = 30;
+constexpr size_t kMaxPersons = 100, kMaxBoxes = 1000;
 
 // Parses scene text; sourceName (usually the file path) prefixes every message:
 // "<sourceName>:<line>: <what is wrong>". On failure *scene is left unspecified.

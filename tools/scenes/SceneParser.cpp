@@ -243,6 +243,10 @@ private:
     }
 
     void boxStatement(Statement& s) {
+        if (scene_->boxes.size() >= kMaxBoxes) {
+            s.fail("more than " + std::to_string(kMaxBoxes) + " boxes");
+            return;
+        }
         Box box;
         if (!s.word(&box.name, "a box name") || !nameIsFree(s, box.name)) return;
         bool placed = false, sized = false;
@@ -271,6 +275,10 @@ private:
     }
 
     void personStatement(Statement& s, int line) {
+        if (scene_->persons.size() >= kMaxPersons) {
+            s.fail("more than " + std::to_string(kMaxPersons) + " persons");
+            return;
+        }
         Person person;
         person.line = line;
         if (!s.word(&person.name, "a person name") || !nameIsFree(s, person.name)) return;

@@ -22,11 +22,6 @@ bool besideJump(const SensorInput& in, int x, int y) {
 
 }  // namespace
 
-float quantisationStep(const SensorParams& p, float z) {
-    const double fb = p.focalX * p.baseline;
-    return float(z * z / (fb * p.subpixel));
-}
-
 SensorModel::Field::Field(int cellSize, int imageWidth, int imageHeight)
     : cell(std::max(1, cellSize)),
       width(imageWidth / cell + 2),

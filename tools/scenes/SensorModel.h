@@ -60,7 +60,4 @@ private:
 // Exact depth rounded to mm; 0 at or beyond maxDepth.
 void applyIdealSensor(const SensorInput& in, uint16_t maxDepth, int rowBegin, int rowEnd, uint16_t* out);
 
-// Depth step of the realistic model at depth z (one disparity step), mm.
-float quantisationStep(const SensorParams& params, float z);
-
 }  // namespace scenes

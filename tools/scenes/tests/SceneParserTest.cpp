@@ -108,6 +108,15 @@ TEST(SceneParser, ReportsMistakesWithFileAndLine) {
     }
 }
 
+TEST(SceneParser, LimitsTheNumberOfThings) {
+    std::string text = "duration 1\n";
+    for (size_t i = 0; i <= scenes::kMaxPersons; ++i) text += "person p" + std::to_string(i) + "\n";
+    Scene s;
+    std::string error;
+    EXPECT_FALSE(scenes::parseScene(text, "many.scene", &s, &error));
+    EXPECT_EQ(error, "many.scene:" + std::to_string(scenes::kMaxPersons + 2) + ": more than 100 persons");
+}
+
 TEST(SceneParser, LoadsFilesAndNamesSceneAfterTheFile) {
     const std::string dir = ::testing::TempDir();
     const std::string path = dir + "parser_" + std::to_string(getpid()) + ".scene";

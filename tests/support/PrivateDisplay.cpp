@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace hp {
@@ -57,6 +58,7 @@ std::string startServer() {
     }
     close(ready[0]);
     if (number.empty()) {
+        fprintf(stderr, "could not start a private Xvfb; staying on DISPLAY\n");
         return "";
     }
     const std::string name = ":" + number;

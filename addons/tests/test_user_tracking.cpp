@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ using usertest::Rig;
 
 const hp::Pixel kRed = {255, 0, 0, 255};
 const hp::Pixel kGreen = {0, 255, 0, 255};
+const std::string kSuccessLine = "+++++++++++++++++++++++ Succesfully tracked user: ";
 
 const char* truthName(XnSkeletonJoint joint) {
     switch (joint) {
@@ -151,7 +153,7 @@ TEST(UserTracking, PersonWalkingInIsCalibratedTrackedAndBoundToSlotZero) {
         }
     });
     EXPECT_TRUE(inOrder(out, {"New User 1\n", "Calibration started for user 1\n",
-                              "+++++++++++++++++++++++ Succesfully tracked user: 1\n"}))
+                              kSuccessLine + "1\n"}))
         << out;
     EXPECT_EQ(out.find("Lost user"), std::string::npos) << out;
     EXPECT_GT(trackedFrames, truth.lastFrame() / 2);
@@ -174,7 +176,6 @@ struct UserFlow {
     std::map<int, Next> state;
     std::istringstream lines(out);
     std::string line;
-    const std::string success = "+++++++++++++++++++++++ Succesfully tracked user: ";
     while (std::getline(lines, line)) {
         int id = 0;
         char pose[32] = {};
@@ -200,8 +201,8 @@ struct UserFlow {
             expected = Next::CalibrationStart;
             after = Next::CalibrationEnd;
             ++users[id].calibrations;
-        } else if (line.compare(0, success.size(), success) == 0) {
-            id = std::atoi(line.c_str() + success.size());
+        } else if (line.compare(0, kSuccessLine.size(), kSuccessLine) == 0) {
+            id = std::atoi(line.c_str() + kSuccessLine.size());
             expected = Next::CalibrationEnd;
             after = Next::Tracked;
             ++users[id].successes;
@@ -374,6 +375,43 @@ TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
     EXPECT_EQ(after.at(10, 10), kRed);
     EXPECT_EQ(hp::countPixels(after, kRed), hp::countPixels(view, kRed) + hp::countPixels(view, kGreen))
         << "the dot changes colour, every limb is drawn as before";
+}
+
+// A user node the configuration declares stays in the context when a generator
+// set up on it goes away; that generator's callbacks must go with it.
+TEST(UserTrackingLifetime, AGeneratorGoneHearsNothingMore) {
+    usertest::Truth truth;
+    ASSERT_TRUE(truth.load(usertest::scenePath("two_people", ".truth")));
+    ScratchDir dir;
+    DelvoContext context;
+    ofxDepthGenerator depth;
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(context.setupUsingXMLFile(usertest::recordingConfig(
+            dir, "declared.xml", usertest::scenePath("two_people", ".oni"), usertest::userNode(0, 1))));
+        ASSERT_TRUE(depth.setup(&context));
+        auto gone = std::make_unique<ofxUserGenerator>();
+        ASSERT_TRUE(gone->setup(&context, &depth));
+    }
+    ofxUserGenerator user;
+    std::string console;
+    {
+        StdoutCapture capture;
+        ASSERT_TRUE(user.setup(&context, &depth));
+        for (int wait = 0; wait < 4 * truth.lastFrame() &&
+                           static_cast<int>(depth.getXnDepthGenerator().GetFrameID()) < truth.lastFrame();
+             ++wait) {
+            context.update();
+            user.update();
+        }
+        console = capture.finish();
+    }
+    EXPECT_TRUE(user.foundUser);
+    size_t newUsers = 0;
+    for (size_t at = console.find("New User 1\n"); at != std::string::npos; at = console.find("New User 1\n", at + 1))
+        ++newUsers;
+    EXPECT_EQ(newUsers, 1u) << console;
+    EXPECT_EQ(console.find(kSuccessLine + "1\n"), console.rfind(kSuccessLine + "1\n")) << console;
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ SkeletonCapability::SkeletonCapability(UserTrackerNode& node) : node_(node) {
 }
 
 void SkeletonCapability::selectJoints(usertracker::SkeletonProfile profile) {
-    coreProfile_ = profile;
     node_.setProfile(profile);
     for (int i = 0; i < usertracker::kJointCount; ++i) {
         active_[static_cast<std::size_t>(i)] = node_.tracker().jointActive(static_cast<Joint>(i));
@@ -69,7 +68,6 @@ XnStatus SkeletonCapability::SetJointActive(XnSkeletonJoint eJoint, XnBool bStat
         return XN_STATUS_BAD_PARAM;
     }
     if (bState && !node_.tracker().jointActive(joint)) {
-        // The core tracks whole profiles only: track everything and mask here.
         const auto kept = active_;
         selectJoints(usertracker::SkeletonProfile::All);
         active_ = kept;

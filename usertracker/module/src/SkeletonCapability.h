@@ -15,10 +15,6 @@ class SkeletonCapability : public xn::ModuleSkeletonInterface {
 public:
     explicit SkeletonCapability(UserTrackerNode& node);
 
-    // The profile the core should track: the selected one, or every joint once
-    // single joints were switched on or off (those are then masked here).
-    usertracker::SkeletonProfile coreProfile() const { return coreProfile_; }
-
     XnBool IsJointAvailable(XnSkeletonJoint eJoint) override;
     XnBool IsProfileAvailable(XnSkeletonProfile eProfile) override;
     XnStatus SetSkeletonProfile(XnSkeletonProfile eProfile) override;
@@ -63,7 +59,9 @@ private:
     void selectJoints(usertracker::SkeletonProfile profile);
 
     UserTrackerNode& node_;
-    usertracker::SkeletonProfile coreProfile_ = usertracker::SkeletonProfile::All;
+    // Joints reported: those of the selected profile, changed one by one with
+    // SetJointActive. The core tracks whole profiles only, so switching on a joint
+    // outside the profile makes it track every joint and the rest is masked here.
     std::array<bool, usertracker::kJointCount> active_{};
 };
 

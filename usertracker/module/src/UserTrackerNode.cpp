@@ -31,6 +31,10 @@ UserTrackerNode::UserTrackerNode(const xn::DepthGenerator& depth)
       tracker_(std::make_unique<usertracker::Tracker>(cameraOf(depth_), config_)),
       skeleton_(*this),
       poseDetection_(*this) {
+    XnMapOutputMode mode;
+    if (depth_.GetMapOutputMode(mode) == XN_STATUS_OK) {
+        fps_ = mode.nFPS;
+    }
     depth_.RegisterToNewDataAvailable(onDepthNewData, this, depthNewData_);
 }
 

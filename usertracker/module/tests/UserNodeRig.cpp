@@ -84,6 +84,7 @@ LabelMap userPixels(xn::UserGenerator& user, XnUserID id) {
     labels.height = map.Res.Y;
     labels.frameId = output.nFrameID;
     labels.dataSize = output.nDataSize;
+    labels.fps = map.nFPS;
     labels.isNew = output.bIsNew != FALSE;
     labels.data = scene.pData;
     return labels;

@@ -44,7 +44,7 @@ struct PlaybackRig {
 // C++ meta-data classes bind misaligned references into packed structures.
 struct LabelMap {
     XnStatus status = XN_STATUS_ERROR;
-    XnUInt32 width = 0, height = 0, frameId = 0, dataSize = 0;
+    XnUInt32 width = 0, height = 0, frameId = 0, dataSize = 0, fps = 0;
     bool isNew = false;
     const XnLabel* data = nullptr;
 

@@ -52,6 +52,7 @@ TEST_F(UserNode, HandsOutAFullFrameLabelMapBeforeTheFirstFrameAndAfter) {
         EXPECT_EQ(scene.height, 480u);
         EXPECT_EQ(scene.dataSize, 640u * 480u * sizeof(XnLabel));
         EXPECT_EQ(scene.frameId, 0u);
+        EXPECT_EQ(scene.fps, 30u);
         EXPECT_FALSE(scene.isNew);
         EXPECT_EQ(scene.labelled(), 0u) << user;
     }

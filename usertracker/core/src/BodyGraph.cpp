@@ -24,6 +24,7 @@ BodyGraph::BodyGraph(const DepthCells& cells)
     gridOfNode_.reserve(n);
     points_.reserve(n);
     counts_.reserve(n);
+    island_.reserve(n);
     neighbour_.resize(n * kNeighbours);
     weight_.resize(n * kNeighbours);
     entryNode_.resize(n * 9);
@@ -137,8 +138,12 @@ void BodyGraph::distances(const int* sources, int count, bool grow, std::vector<
         current = 0;
     }
     if (current == kUnreached) return;
-    // Pop in distance order; stale entries (a shorter distance was found later) are skipped.
-    // Entries are only ever added inside the window [current, current + kBuckets).
+    run(current, dist, parent);
+}
+
+// Pops in distance order; stale entries (a shorter distance was found later) are
+// skipped. Entries only ever go into the window [current, current + kBuckets).
+void BodyGraph::run(uint32_t current, std::vector<uint32_t>& dist, std::vector<int>* parent) {
     uint64_t popped = 0;
     while (popped < queued_) {
         int& head = bucketHead_[current % kBuckets];
@@ -151,6 +156,54 @@ void BodyGraph::distances(const int* sources, int count, bool grow, std::vector<
             relaxFrom(node, dist, parent);
         }
         ++current;
+    }
+}
+
+void BodyGraph::reachIslands(std::vector<uint32_t>& dist, std::vector<int>* parent) {
+    constexpr int kSearch = 12;  // grid nodes around each island node
+    const int n = nodeCount();
+    for (int start = 0; start < n; ++start) {
+        if (dist[start] != kUnreached) continue;
+        // Gather the island (unreached nodes connected to start); mark them visited
+        // with a distance that no real one reaches.
+        island_.clear();
+        island_.push_back(start);
+        dist[start] = kUnreached - 1;
+        for (size_t k = 0; k < island_.size(); ++k) {
+            const int* next = neighbour_.data() + island_[k] * kNeighbours;
+            for (int j = 0; j < kNeighbours; ++j)
+                if (next[j] >= 0 && dist[next[j]] == kUnreached) {
+                    dist[next[j]] = kUnreached - 1;
+                    island_.push_back(next[j]);
+                }
+        }
+        // Its cheapest bridge to a reached node nearby in the image.
+        int bestFrom = -1, bestTo = -1;
+        uint64_t bestDistance = kUnreached;
+        for (int node : island_) {
+            const int g = gridOfNode_[node];
+            const int gx = g % gridWidth_, gy = g / gridWidth_;
+            for (int y = std::max(0, gy - kSearch); y <= std::min(gridHeight_ - 1, gy + kSearch); ++y)
+                for (int x = std::max(0, gx - kSearch); x <= std::min(gridWidth_ - 1, gx + kSearch); ++x) {
+                    const int other = nodeOfGrid_[y * gridWidth_ + x];
+                    if (other < 0 || dist[other] >= kUnreached - 1) continue;
+                    const float mm = std::min(distance(points_[node], points_[other]), kMaxEdgeMm) * kStepPenalty;
+                    const uint64_t d = dist[other] + static_cast<uint64_t>(mm * kUnitsPerMm);
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        bestFrom = node;
+                        bestTo = other;
+                    }
+                }
+        }
+        for (int node : island_) dist[node] = kUnreached;
+        if (bestFrom < 0) continue;  // nothing reached nearby: stays apart
+        entryCount_ = 0;
+        queued_ = 0;
+        dist[bestFrom] = static_cast<uint32_t>(bestDistance);
+        if (parent) (*parent)[bestFrom] = bestTo;
+        push(bestFrom, dist[bestFrom]);
+        run(dist[bestFrom], dist, parent);
     }
 }
 

@@ -28,6 +28,10 @@ public:
     // added to the distances already there (they only shrink). parent may be null.
     void distances(const int* sources, int count, bool grow, std::vector<uint32_t>& dist,
                    std::vector<int>* parent);
+    // Pieces the sensor shows apart from the rest (a hand pointing at it, framed by
+    // missing readings) are joined to the reached part through their nearest node,
+    // at the price of a depth step. Call after distances() from the seed.
+    void reachIslands(std::vector<uint32_t>& dist, std::vector<int>* parent);
     // A distance buffer and a parent buffer sized for any body.
     int capacity() const { return static_cast<int>(nodeOfGrid_.size()); }
 
@@ -35,6 +39,7 @@ private:
     static constexpr int kNeighbours = 8;
     void connect();
     void relaxFrom(int node, std::vector<uint32_t>& dist, std::vector<int>* parent);
+    void run(uint32_t start, std::vector<uint32_t>& dist, std::vector<int>* parent);
     void push(int node, uint32_t d);
 
     int gridWidth_, gridHeight_;
@@ -44,6 +49,7 @@ private:
     std::vector<int> counts_;
     std::vector<int> neighbour_;       // kNeighbours per node, -1 for none
     std::vector<uint16_t> weight_;     // edge lengths in distance units
+    std::vector<int> island_;          // nodes of the island being joined
     // Dial's bucket queue over a circular range of distances; entries are pooled.
     std::vector<int> bucketHead_;
     std::vector<int> entryNode_, entryNext_;

@@ -13,8 +13,10 @@ struct BodyMeasures {
     float hipHalfWidth = 100;
     float upperArm = 290;
     float forearm = 270;          // elbow to the hand joint
+    float handCentre = 95;        // finger tips to the hand joint
     float thigh = 430;
     float shin = 430;             // knee to the foot joint
+    float ankleHeight = 70;       // the foot joint above the sole
 
     static BodyMeasures fromHeight(float height);
 };

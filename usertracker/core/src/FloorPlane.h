@@ -8,6 +8,8 @@
 
 namespace usertracker {
 
+inline float floorToleranceMm(float z) { return 35.0f + 3.0e-6f * z * z; }
+
 struct Plane {
     Vec3 normal{0, 1, 0};  // points up, unit length
     float offset = 0;      // height(p) = dot(normal, p) + offset
@@ -25,9 +27,7 @@ public:
     bool known() const { return known_; }
     const Plane& plane() const { return plane_; }
     // Whether a point lies on the floor, with a tolerance growing with the sensor's noise.
-    bool onFloor(const Vec3& p) const {
-        return known_ && plane_.height(p) < 35.0f + 3.0e-6f * p.z * p.z;
-    }
+    bool onFloor(const Vec3& p) const { return known_ && plane_.height(p) < floorToleranceMm(p.z); }
 
 private:
     uint32_t nextRandom();

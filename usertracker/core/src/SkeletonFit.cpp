@@ -13,15 +13,21 @@ constexpr int kMaxExtremities = 6;
 constexpr int kMaxRounds = 10;
 constexpr float kMinExtremityShare = 0.12f;   // of the height: shorter bumps are not limbs
 constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso from its seed
+constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kFootMaxHeightShare = 0.35f;
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
 // Joints lie behind the visible surface, by a share of the height.
-constexpr float kHeadDepthShare = 0.03f;
-constexpr float kTorsoDepthShare = 0.045f;
+constexpr float kHeadDepthShare = 0.042f;
+constexpr float kTorsoDepthShare = 0.05f;
 constexpr float kHandDepthShare = 0.012f;
-constexpr float kFootDepthShare = 0.015f;
+constexpr float kFootDepthShare = 0.035f;  // the ankle is well behind the toes
+constexpr float kShinDepthShare = 0.028f;
+constexpr float kTipSmoothingShare = 0.02f;
+constexpr float kLimbDepthShare = 0.03f;
+constexpr float kStraightShare = 0.93f;
+constexpr float kOnSurfaceMm = 80.0f;
 
 JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
@@ -43,7 +49,8 @@ Vec3 solveMiddle(const Vec3& root, const Vec3& end, float first, float second, c
     const float d = length(axis);
     if (d < 1e-3f) return root + normalized(bend, {0, -1, 0}) * first;
     const Vec3 dir = axis * (1.0f / d);
-    if (d >= first + second) return root + dir * (first * d / (first + second));
+    // Nearly straight: the bend's direction is too uncertain to follow.
+    if (d >= kStraightShare * (first + second)) return root + dir * (first * d / (first + second));
     const float along = (first * first - second * second + d * d) / (2 * d);
     const float radius = std::sqrt(std::max(first * first - along * along, 0.0f));
     const Vec3 perpendicular = normalized(bend - dir * dot(bend, dir), {0, 0, -1});
@@ -69,6 +76,12 @@ bool onArmOf(const Vec3& p, const Vec3& hand, const Skeleton& s, float height) {
     const Vec3& r = at(s, Joint::RightShoulder).position;
     const Vec3& shoulder = distance(hand, l) < distance(hand, r) ? l : r;
     return distanceToSegment(p, shoulder, hand) < 0.07f * height;
+}
+
+// Within the trunk's width and at its depth (the trunk's surface centre given).
+bool onTrunk(const Vec3& p, const Vec3& trunkSurface, const Vec3& left, float height) {
+    const Vec3 d = p - trunkSurface;
+    return std::fabs(dot(d, left)) < kTrunkHalfWidthShare * height && std::fabs(d.z) < kOnSurfaceMm;
 }
 
 }  // namespace
@@ -109,6 +122,26 @@ Vec3 SkeletonFitter::centroidNear(const Vec3& tip, float radiusMm) const {
         ++n;
     }
     return n > 0 ? sum * (1.0f / n) : tip;
+}
+
+Vec3 SkeletonFitter::ankleAbove(const Extremity& foot, const BodyMeasures& body) const {
+    // The shin just above the foot, behind its surface, at ankle height above the sole.
+    const float H = body.height;
+    const float low = foot.height + 0.05f * H, high = foot.height + 0.12f * H;
+    Vec3 sum;
+    int n = 0;
+    for (int k = 0; k < graph_.nodeCount(); ++k) {
+        if (heights_[k] < low || heights_[k] > high) continue;
+        const Vec3& p = graph_.point(k);
+        if (std::fabs(p.x - foot.point.x) > 0.05f * H || std::fabs(p.z - foot.point.z) > 0.15f * H) continue;
+        sum = sum + p;
+        ++n;
+    }
+    const Vec3 shin = n > 0 ? behind(sum * (1.0f / n), kShinDepthShare * H)
+                            : behind(centroidNear(foot.point, kTipRadiusShare * H), kFootDepthShare * H);
+    // A foot on the floor lost its sole to the floor's tolerance: the sole is the floor then.
+    const float sole = foot.height > floorToleranceMm(foot.point.z) + 20.0f ? foot.height : 0.0f;
+    return shin + floorUp_ * ((sole + body.ankleHeight) - heightOf(shin));
 }
 
 bool SkeletonFitter::isLocalMaximum(int node, float radiusMm) const {
@@ -153,7 +186,8 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         for (int k = 0; k < n; ++k) lowest = std::min(lowest, graph_.point(k).y);
         floorOffset_ = lowest;
     }
-    const Vec3 up = floorKnown_ ? floorPlane_.normal : Vec3{0, 1, 0};
+    floorUp_ = floorKnown_ ? floorPlane_.normal : Vec3{0, 1, 0};
+    const Vec3 up = floorUp_;
 
     // What of the body the image shows.
     BodyView& view = out.view;
@@ -177,6 +211,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     // Geodesic distances from a seed in the torso: last frame's torso, else the middle of the body.
     const int seed = nearestNode(continuing ? at(previousSkeleton, Joint::Torso).position : mean);
     graph_.distances(&seed, 1, false, fromSeed_, &parent_);
+    graph_.reachIslands(fromSeed_, &parent_);
     const float H = body.height;
     const uint32_t minExtremity = static_cast<uint32_t>(kMinExtremityShare * H * BodyGraph::kUnitsPerMm);
 
@@ -241,9 +276,13 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     double sx = 0, sz = 0, sxx = 0, sxz = 0;
     int torsoNodes = 0;
     const uint32_t torsoReach = static_cast<uint32_t>(kTorsoRadiusShare * H * BodyGraph::kUnitsPerMm);
+    // Arms beside the body are left out: only a trunk's width around the head's vertical.
+    const float axisX = head >= 0 ? extremities_[head].point.x : seedPoint.x;
+    const float halfTrunk = kTrunkHalfWidthShare * H;
     for (int k = 0; k < n; ++k) {
         if (fromSeed_[k] > torsoReach || heights_[k] > shoulderHeight || heights_[k] < hipHeight) continue;
         const Vec3& p = graph_.point(k);
+        if (std::fabs(p.x - axisX) > halfTrunk) continue;
         torsoSurface = torsoSurface + p;
         sx += p.x;
         sz += p.z;
@@ -259,8 +298,6 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     const float slope = varX > 1.0 ? static_cast<float>(std::clamp(covXZ / varX, -1.5, 1.5)) : 0.0f;
     Vec3 left = normalized(Vec3{1, 0, slope}, {1, 0, 0});
     left = normalized(left - up * dot(left, up), {1, 0, 0});
-    const Vec3 forward = cross(up, left);  // towards the sensor when the person faces it
-    (void)forward;
 
     Skeleton& s = out.skeleton;
     const Vec3 torsoBase = behind(torsoSurface, kTorsoDepthShare * H);
@@ -283,7 +320,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         set(s, Joint::Head, onTorso(top - body.headCentreDrop, 0), 0.5f);
     }
     set(s, Joint::Neck, onTorso(top - body.neckDrop, 0), 1);
-    const float shoulderY = top - body.neckDrop - 0.012f * H;
+    const float shoulderY = top - body.neckDrop - 0.005f * H;
     set(s, Joint::LeftShoulder, onTorso(shoulderY, body.shoulderHalfWidth), 1);
     set(s, Joint::RightShoulder, onTorso(shoulderY, -body.shoulderHalfWidth), 1);
     const float hipConfidence = view.bottom < hipHeight ? 1.0f : 0.5f;
@@ -335,42 +372,50 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     const Joint footJoints[2] = {Joint::LeftFoot, Joint::RightFoot};
     const Joint kneeJoints[2] = {Joint::LeftKnee, Joint::RightKnee};
     const Joint hipJoints[2] = {Joint::LeftHip, Joint::RightHip};
+    const Vec3 forward = cross(up, left);  // the way the person faces
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
         const Vec3 shoulder = at(s, shoulderJoints[side]).position;
-        const int e = handSide[side];
         const Vec3 outward = left * sign;
-        if (e >= 0) {
-            const Vec3 tip = extremities_[e].point;
-            const Vec3 hand = behind(centroidNear(tip, kTipRadiusShare * H), kHandDepthShare * H);
+        if (handSide[side] >= 0) {
+            const Extremity& x = extremities_[handSide[side]];
+            const Vec3 tip = centroidNear(x.point, kTipSmoothingShare * H);
+            // The hand's centre lies back from the tip along the forearm: along the limb's
+            // surface when it shows, else (pointing at the sensor) towards the shoulder.
+            const int along = nodeAlongPath(x.node, tip, 2 * body.handCentre);
+            const Vec3 towardsArm = normalized((along >= 0 ? graph_.point(along) : shoulder) - tip, up * -1.0f);
+            Vec3 hand = tip + towardsArm * body.handCentre;
+            if (along >= 0) hand = behind(hand, kHandDepthShare * H);
             set(s, handJoints[side], hand, 1);
-            const int elbowNode = nodeAlongPath(extremities_[e].node, hand, body.forearm);
-            const Vec3 ik = solveMiddle(shoulder, hand, body.upperArm, body.forearm, up * -1.0f + outward * 0.5f);
-            if (elbowNode >= 0 && std::fabs(distance(graph_.point(elbowNode), shoulder) - body.upperArm) <
-                                      0.4f * body.upperArm) {
-                set(s, elbowJoints[side], behind(graph_.point(elbowNode), kHandDepthShare * H * 1.5f), 1);
-            } else {
-                set(s, elbowJoints[side], ik, 0.5f);
-            }
+            // The elbow on the arm's surface a forearm back, else from the two arm lengths.
+            // The elbow from the two arm lengths, bent the way the arm's surface goes; a
+            // path that turned onto the trunk (an arm touching the body) shows no bend.
+            const int elbowNode = nodeAlongPath(x.node, hand, body.forearm);
+            const bool onArm = elbowNode >= 0 && !onTrunk(graph_.point(elbowNode), torsoSurface, left, H);
+            const Vec3 bend = onArm ? behind(graph_.point(elbowNode), kLimbDepthShare * H) - (shoulder + hand) * 0.5f
+                                    : outward - up;
+            const bool straight = distance(shoulder, hand) >= kStraightShare * (body.upperArm + body.forearm);
+            set(s, elbowJoints[side], solveMiddle(shoulder, hand, body.upperArm, body.forearm, bend),
+                onArm || straight ? 1.0f : 0.5f);
         } else {
-            // Not seen apart from the body: the arm hangs at the side.
-            const Vec3 elbow = shoulder - up * body.upperArm + outward * 0.01f * H;
+            // Not seen apart from the body: the arm hangs at the side, a little out.
+            const Vec3 elbow = shoulder - up * body.upperArm + outward * (0.026f * H);
             set(s, elbowJoints[side], elbow, 0.5f);
-            set(s, handJoints[side], elbow - up * body.forearm + outward * 0.01f * H, 0.5f);
+            set(s, handJoints[side], elbow - up * body.forearm + outward * (0.028f * H) + forward * (0.016f * H),
+                0.5f);
         }
 
         const Vec3 hip = at(s, hipJoints[side]).position;
-        const int f = footSide[side];
-        if (f >= 0) {
-            const Vec3 tip = extremities_[f].point;
-            Vec3 foot = behind(centroidNear(tip, kTipRadiusShare * H), kFootDepthShare * H);
-            set(s, footJoints[side], foot, 1);
-            const int kneeNode = nodeAlongPath(extremities_[f].node, foot, body.shin);
-            if (kneeNode >= 0 && std::fabs(distance(graph_.point(kneeNode), hip) - body.thigh) < 0.4f * body.thigh) {
-                set(s, kneeJoints[side], behind(graph_.point(kneeNode), kFootDepthShare * H * 2), 1);
-            } else {
-                set(s, kneeJoints[side], solveMiddle(hip, foot, body.thigh, body.shin, Vec3{0, 0, -1}), 0.5f);
-            }
+        if (footSide[side] >= 0) {
+            const Extremity& x = extremities_[footSide[side]];
+            const Vec3 ankle = ankleAbove(x, body);
+            set(s, footJoints[side], ankle, 1);
+            const int kneeNode = nodeAlongPath(x.node, ankle, body.shin);
+            const Vec3 bend =
+                kneeNode >= 0 ? behind(graph_.point(kneeNode), kLimbDepthShare * H) - (hip + ankle) * 0.5f : forward;
+            const bool straight = distance(hip, ankle) >= kStraightShare * (body.thigh + body.shin);
+            set(s, kneeJoints[side], solveMiddle(hip, ankle, body.thigh, body.shin, bend),
+                kneeNode >= 0 || straight ? 1.0f : 0.5f);
         } else {
             const Vec3 knee = hip - up * body.thigh;
             set(s, kneeJoints[side], knee, 0.5f);
@@ -384,8 +429,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         const Vec3 seen = at(s, footJoints[other]).position;
         const Vec3 mirrored = seen - left * (2 * dot(seen - torso, left));
         set(s, footJoints[side], mirrored, 0.5f);
-        set(s, kneeJoints[side], solveMiddle(at(s, hipJoints[side]).position, mirrored, body.thigh, body.shin,
-                                             Vec3{0, 0, -1}),
+        set(s, kneeJoints[side], solveMiddle(at(s, hipJoints[side]).position, mirrored, body.thigh, body.shin, forward),
             0.5f);
     }
     for (const JointEstimate& j : s)

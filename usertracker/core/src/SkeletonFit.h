@@ -52,6 +52,7 @@ private:
     float heightOf(const Vec3& p) const;
     int nearestNode(const Vec3& target) const;
     Vec3 centroidNear(const Vec3& tip, float radiusMm) const;
+    Vec3 ankleAbove(const Extremity& foot, const BodyMeasures& body) const;
     // No node within the radius lies clearly farther from the seed.
     bool isLocalMaximum(int node, float radiusMm) const;
     // Walks from a limb's end towards the torso; returns the first node at least
@@ -64,6 +65,7 @@ private:
     std::vector<float> heights_;
     std::array<Extremity, 8> extremities_;
     Plane floorPlane_;
+    Vec3 floorUp_{0, 1, 0};
     bool floorKnown_ = false;
     float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };

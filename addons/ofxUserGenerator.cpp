@@ -72,9 +72,7 @@ bool ofxUserGenerator::setup(DelvoContext* ctx, ofxDepthGenerator* depth) {
         XnChar pose[XN_MAX_NAME_LENGTH + 1] = {};
         skeleton.GetCalibrationPose(pose);
         pose[XN_MAX_NAME_LENGTH] = '\0';
-        const size_t kept = strnlen(pose, kCalibrationPoseSize - 1);
-        std::memcpy(calibrationPose, pose, kept);
-        calibrationPose[kept] = '\0';
+        storeCalibrationPose(calibrationPose, pose);
     }
 
     skeleton.SetSkeletonProfile(XN_SKEL_PROFILE_ALL);
@@ -136,6 +134,12 @@ ofxTrackedUser* ofxUserGenerator::getTrackedUser(int index) {
 }
 
 int ofxUserGenerator::getNumTrackedUsers() { return static_cast<int>(trackedUsers.size()); }
+
+void ofxUserGenerator::storeCalibrationPose(XnChar (&buffer)[kCalibrationPoseSize], const XnChar* name) {
+    const size_t kept = name ? strnlen(name, kCalibrationPoseSize - 1) : 0;
+    std::memcpy(buffer, name, kept);
+    buffer[kept] = '\0';
+}
 
 xn::UserGenerator* ofxUserGenerator::getXnUserGenerator() { return &xnUserGenerator; }
 

@@ -43,6 +43,9 @@ public:
     xn::UserGenerator* getXnUserGenerator();
     bool needsPoseForCalibration();
 
+    // Copies a pose name into a kCalibrationPoseSize buffer, cut to what fits.
+    static void storeCalibrationPose(XnChar (&buffer)[kCalibrationPoseSize], const XnChar* name);
+
     void startPoseDetection(XnUserID id);
     void stopPoseDetection(XnUserID id);
     void requestCalibration(XnUserID id);

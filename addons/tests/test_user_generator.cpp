@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ofGraphics.h"
@@ -168,6 +169,31 @@ TEST(UserGeneratorDrawing, NobodyTrackedDrawsARedDotAndNoLimb) {
     const hp::Box red = hp::boundingBox(view, kRed);
     EXPECT_LE(red.right, 20) << "only the dot and the ids at the origin: no limb";
     EXPECT_LE(red.bottom, 20);
+}
+
+TEST(UserGeneratorPose, APoseNameIsCutToTheBufferNeverPastIt) {
+    struct Case {
+        std::string name;
+        std::string stored;
+    };
+    const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
+    const Case cases[] = {
+        {"Psi", "Psi"},
+        {"", ""},
+        {nineteen, nineteen},
+        {nineteen + "T", nineteen},
+        {std::string(80, 'x'), std::string(19, 'x')},
+    };
+    for (const Case& c : cases) {
+        struct {
+            XnChar pose[ofxUserGenerator::kCalibrationPoseSize];
+            XnChar guard[8];
+        } room;
+        std::memset(&room, '#', sizeof(room));
+        ofxUserGenerator::storeCalibrationPose(room.pose, c.name.c_str());
+        EXPECT_EQ(std::string(room.pose), c.stored);
+        EXPECT_EQ(std::string(room.guard, sizeof(room.guard)), std::string(8, '#')) << c.name;
+    }
 }
 
 }  // namespace

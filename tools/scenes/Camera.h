@@ -15,6 +15,7 @@ struct Camera {
     // The ray through pixel (i, j), scaled so that its z component is 1: the ray
     // parameter of a hit is its depth.
     Vec3 pixelRay(float i, float j) const;
+    // Exactly OpenNI's ConvertRealWorldToProjective / ConvertProjectiveToRealWorld.
     Vec3 toProjective(Vec3 realWorld) const;
     Vec3 toRealWorld(Vec3 projective) const;
 };

@@ -120,7 +120,15 @@ TEST(RecordedScenes, PlaybackMatchesTruthAndRenderer) {
             const scenes::TruthFrame& t = truth[index];
             EXPECT_EQ(int(playback.frameId()), t.frameId);
             EXPECT_EQ(playback.timestamp(), t.timestampUs);
-            ASSERT_TRUE(renderer.renderFrame(index, rendered.data(), nullptr, nullptr, labels.data()));
+            scenes::TruthFrame inMemory;
+            ASSERT_TRUE(renderer.renderFrame(index, rendered.data(), nullptr, &inMemory, labels.data()));
+            ASSERT_EQ(inMemory.persons.size(), t.persons.size());
+            for (size_t p = 0; p < t.persons.size(); ++p)
+                for (int j = 0; j < scenes::kJointCount; ++j) {
+                    EXPECT_EQ(inMemory.persons[p].joints[j].projective.x, t.persons[p].joints[j].projective.x);
+                    EXPECT_EQ(inMemory.persons[p].joints[j].projective.y, t.persons[p].joints[j].projective.y);
+                    EXPECT_EQ(inMemory.persons[p].joints[j].visible, t.persons[p].joints[j].visible);
+                }
             EXPECT_EQ(0, std::memcmp(playback.depthMap(), rendered.data(), rendered.size() * 2)) << "frame " << index;
             for (const scenes::PersonTruth& p : t.persons) {
                 int withReading = 0;
@@ -140,6 +148,28 @@ TEST(RecordedScenes, PlaybackMatchesTruthAndRenderer) {
         }
         EXPECT_GE(jointsWithReading * 10, jointsChecked * 8);
     }
+}
+
+TEST(RecordedScenes, CameraConvertsExactlyLikeTheRecordedDepthNode) {
+    OniPlayback playback(scenesDir() + "/empty_room.oni");
+    ASSERT_TRUE(playback.ok()) << playback.error();
+    const scenes::Camera camera;
+    int worldExact = 0, projectiveExact = 0, count = 0;
+    for (float x = -2500; x <= 2500; x += 97.3f)
+        for (float y = -1500; y <= 1500; y += 113.9f)
+            for (float z = 450; z <= 8000; z += 611.7f) {
+                XnPoint3D world{x, y, z}, projective, back;
+                playback.depth.ConvertRealWorldToProjective(1, &world, &projective);
+                playback.depth.ConvertProjectiveToRealWorld(1, &projective, &back);
+                const scenes::Vec3 p = camera.toProjective({x, y, z});
+                const scenes::Vec3 w = camera.toRealWorld({projective.X, projective.Y, projective.Z});
+                projectiveExact += p.x == projective.X && p.y == projective.Y && p.z == projective.Z;
+                worldExact += w.x == back.X && w.y == back.Y && w.z == back.Z;
+                ++count;
+            }
+    EXPECT_GT(count, 10000);
+    EXPECT_EQ(projectiveExact, count);
+    EXPECT_EQ(worldExact, count);
 }
 
 // Runs the generator; returns its exit status and what it printed.

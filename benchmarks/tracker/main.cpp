@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<bench::SceneScore> scores;
-    out("%-16s %5s %8s %9s %5s %5s %6s %8s %9s %7s %7s %6s\n", "scene", "users", "tracked", "after(s)", "idsw",
-        "false", "hands", "lost(s)", "module ms", "p95 ms", "core ms", "alloc");
+    out("%-16s %5s %8s %9s %5s %5s %6s %6s %8s %9s %7s %7s %6s\n", "scene", "users", "tracked", "after(s)", "idsw",
+        "false", "hands", "p95", "lost(s)", "module ms", "p95 ms", "core ms", "alloc");
     for (const std::string& name : names) {
         const std::string base = std::string(HP_SCENES_DIR) + "/" + name;
         std::vector<scenes::TruthFrame> truth;
@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
         bench::SceneScore s = bench::score(name, truth, withUsers, depthOnly);
         std::vector<float> hands = s.jointErrors[5];
         hands.insert(hands.end(), s.jointErrors[8].begin(), s.jointErrors[8].end());
-        out("%-16s %5d %7.1f%% %9s %5d %5d %6.0f %8s %9.2f %7.2f %7.2f %6.1f\n", name.c_str(), s.maxUsers,
+        out("%-16s %5d %7.1f%% %9s %5d %5d %6.0f %6.0f %8s %9.2f %7.2f %7.2f %6.1f\n", name.c_str(), s.maxUsers,
             s.visibleFrames ? 100.0 * s.trackedFrames / s.visibleFrames : 100.0, seconds(s.trackedAfterS).c_str(),
-            s.idSwitches, s.falseUsers, percentile(hands, 0.5), seconds(s.lostAfterS).c_str(), s.moduleMsPerFrame,
+            s.idSwitches, s.falseUsers, percentile(hands, 0.5), percentile(hands, 0.95), seconds(s.lostAfterS).c_str(),
+            s.moduleMsPerFrame,
             s.moduleMsP95, s.coreMsPerFrame, s.allocationsPerFrame);
         scores.push_back(std::move(s));
     }

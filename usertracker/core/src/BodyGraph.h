@@ -21,6 +21,11 @@ public:
 
     int nodeCount() const { return static_cast<int>(points_.size()); }
     const Vec3& point(int node) const { return points_[node]; }
+    // The node lies on the image's border: the body may go on beyond it.
+    bool atImageEdge(int node) const {
+        const int g = gridOfNode_[node], x = g % gridWidth_, y = g / gridWidth_;
+        return x == 0 || y == 0 || x == gridWidth_ - 1 || y == gridHeight_ - 1;
+    }
     // Node nearest (in the image) to a cell, searching outwards a little; -1 if none.
     int nodeNear(const DepthCells& cells, int cell) const;
 

@@ -201,12 +201,6 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         mean = mean + graph_.point(k);
     }
     mean = mean * (1.0f / n);
-    int border = 0;
-    for (int k = 0; k < count; ++k) {
-        const int cx = members[k] % cells.width();
-        border += cx == 0 || cx == cells.width() - 1;
-    }
-    view.cutAtSide = border * 30 > count;
 
     // Geodesic distances from a seed in the torso: last frame's torso, else the middle of the body.
     const int seed = nearestNode(continuing ? at(previousSkeleton, Joint::Torso).position : mean);
@@ -279,6 +273,10 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     // Arms beside the body are left out: only a trunk's width around the head's vertical.
     const float axisX = head >= 0 ? extremities_[head].point.x : seedPoint.x;
     const float halfTrunk = kTrunkHalfWidthShare * H;
+    for (int k = 0; k < count && !view.cutAtSide; ++k) {
+        const int cx = members[k] % cells.width();
+        view.cutAtSide = (cx == 0 || cx == cells.width() - 1) && std::fabs(cells.point(members[k]).x - axisX) < halfTrunk;
+    }
     for (int k = 0; k < n; ++k) {
         if (fromSeed_[k] > torsoReach || heights_[k] > shoulderHeight || heights_[k] < hipHeight) continue;
         const Vec3& p = graph_.point(k);
@@ -377,7 +375,13 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         const float sign = side == 0 ? 1.0f : -1.0f;
         const Vec3 shoulder = at(s, shoulderJoints[side]).position;
         const Vec3 outward = left * sign;
-        if (handSide[side] >= 0) {
+        if (handSide[side] >= 0 && graph_.atImageEdge(extremities_[handSide[side]].node)) {
+            // The arm leaves the image: the hand lies on, beyond the border, an arm's length out.
+            const Vec3 direction = normalized(extremities_[handSide[side]].point - shoulder, up * -1.0f);
+            const Vec3 hand = shoulder + direction * (body.upperArm + body.forearm);
+            set(s, handJoints[side], hand, 0.5f);
+            set(s, elbowJoints[side], shoulder + direction * body.upperArm, 0.5f);
+        } else if (handSide[side] >= 0) {
             const Extremity& x = extremities_[handSide[side]];
             const Vec3 tip = centroidNear(x.point, kTipSmoothingShare * H);
             // The hand's centre lies back from the tip along the forearm: along the limb's

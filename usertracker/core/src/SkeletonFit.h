@@ -23,7 +23,7 @@ struct BodyView {
     float top = 0;            // top of the head above the floor (mm)
     float bottom = 0;         // lowest visible point above the floor
     bool cutAtTop = false;    // the body leaves the image at the top
-    bool cutAtSide = false;   // a noticeable part of the body is at the left or right edge
+    bool cutAtSide = false;   // the trunk reaches the image's left or right edge
     bool headFound = false;
 };
 

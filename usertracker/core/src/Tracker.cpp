@@ -20,8 +20,8 @@ constexpr uint64_t kMaxFrameGapUs = 1000000;
 constexpr int kFloorRefitFrames = 150;
 constexpr uint64_t kStartupFrames = 6;
 constexpr int kFloorSearchFrames = 10;
-constexpr int kCalibrationFramesNeeded = 3;
-constexpr int kCalibrationTimeoutFrames = 20;  // about 0.67 s
+constexpr int kCalibrationFramesNeeded = 1;
+constexpr int kCalibrationTimeoutFrames = 10;  // about 0.33 s, then the client may ask again
 constexpr int kPoseFrames = 4;
 constexpr float kMinBodyHeightMm = 900.0f, kMaxBodyHeightMm = 2300.0f;
 const char* const kPoseName = "Psi";
@@ -213,8 +213,11 @@ void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
     ++u.calibrationFrames;
     const BodyView& v = u.fit.view;
     const BodyMeasures guess = BodyMeasures::fromHeight(v.top);
-    const bool measurable = !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm && v.top < kMaxBodyHeightMm &&
-                            v.bottom < v.top - guess.hipDrop && u.fit.valid && v.headFound;
+    // Measurable: head and trunk in view, and a height above a known floor (or, without
+    // one, a body seen down to the hips).
+    const float lowestNeeded = floor.known() ? v.top - guess.torsoDrop : v.top - guess.hipDrop;
+    const bool measurable = u.fit.valid && v.headFound && !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm &&
+                            v.top < kMaxBodyHeightMm && v.bottom < lowestNeeded;
     const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
     if (measurable && posed) {
         ++u.measuredFrames;

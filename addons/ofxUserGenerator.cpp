@@ -79,7 +79,8 @@ bool ofxUserGenerator::setup(DelvoContext* ctx, ofxDepthGenerator* depth) {
 
     trackedUsers.clear();
     trackedUsers.reserve(maxNumUsers);
-    for (int i = 0; i < maxNumUsers; ++i) trackedUsers.push_back(std::make_unique<ofxTrackedUser>(this, depthGenerator));
+    for (int i = 0; i < maxNumUsers; ++i)
+        trackedUsers.push_back(std::make_unique<ofxTrackedUser>(this, depthGenerator));
 
     ready = true;
     return true;
@@ -152,7 +153,9 @@ void ofxUserGenerator::startPoseDetection(XnUserID id) {
 
 void ofxUserGenerator::stopPoseDetection(XnUserID id) { xnUserGenerator.GetPoseDetectionCap().StopPoseDetection(id); }
 
-void ofxUserGenerator::requestCalibration(XnUserID id) { xnUserGenerator.GetSkeletonCap().RequestCalibration(id, TRUE); }
+void ofxUserGenerator::requestCalibration(XnUserID id) {
+    xnUserGenerator.GetSkeletonCap().RequestCalibration(id, TRUE);
+}
 
 void ofxUserGenerator::startTracking(XnUserID id) { xnUserGenerator.GetSkeletonCap().StartTracking(id); }
 

@@ -55,9 +55,8 @@ template <typename Check>
 std::string playScene(Rig& rig, const std::string& scene, const std::string& extraNodes, int lastFrame, Check check) {
     ScratchDir dir;
     std::string out;
-    EXPECT_TRUE(rig.setup(usertest::recordingConfig(dir, scene + ".xml", usertest::scenePath(scene, ".oni"), extraNodes),
-                          &out))
-        << out;
+    const std::string oni = usertest::scenePath(scene, ".oni");
+    EXPECT_TRUE(rig.setup(usertest::recordingConfig(dir, scene + ".xml", oni, extraNodes), &out)) << out;
     std::string console;
     XnUInt32 last = 0;
     for (int wait = 0; wait < 4 * lastFrame && static_cast<int>(last) < lastFrame; ++wait) {
@@ -224,7 +223,8 @@ struct UserFlow {
         const bool known = state.count(id) != 0;
         if (expected == Next::NewUser ? known : (!known || state[id] != expected)) {
             // Without a pose a failed calibration is requested again at once: a new start.
-            const bool retried = !needPose && expected == Next::CalibrationStart && known && state[id] == Next::CalibrationEnd;
+            const bool retried =
+                !needPose && expected == Next::CalibrationStart && known && state[id] == Next::CalibrationEnd;
             if (!retried) return ::testing::AssertionFailure() << "\"" << line << "\" out of turn in:\n" << out;
         }
         state[id] = after;
@@ -303,7 +303,8 @@ TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
     ASSERT_TRUE(truth.load(usertest::scenePath(GetParam(), ".truth")));
     Rig rig;
     // As set up: unbound, nothing found, every point at the origin.
-    std::vector<SlotState> before(15, SlotState{kNoUserId, false, std::vector<float>(7 * ofxTrackedUser::kNumLimbs, 0)});
+    const SlotState unbound{kNoUserId, false, std::vector<float>(7 * ofxTrackedUser::kNumLimbs, 0)};
+    std::vector<SlotState> before(15, unbound);
     int framesWithTwo = 0, keptAfterTracking = 0;
     playScene(rig, GetParam(), "", truth.lastFrame(), [&](XnUInt32 frame) {
         xn::UserGenerator& node = *rig.user.getXnUserGenerator();

@@ -59,7 +59,10 @@ public:
         std::system(("rm -rf '" + root_ + "'").c_str());
     }
 
-    std::string configPath() const { return root_ + "/apps/handpointer/bin/../../../data/openni/config/delvo_config.xml"; }
+    // The default configuration as the program names it.
+    std::string configPath() const {
+        return root_ + "/apps/handpointer/bin/../../../data/openni/config/delvo_config.xml";
+    }
 
     bool start() {
         posix_spawn_file_actions_t actions;

@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -116,8 +117,15 @@ TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     screen.warpPointer(3, 3);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForOutput("Succesfully tracked user: 1\n", 60)) << run.output();
-    ASSERT_TRUE(apptest::ProgramRun::waitUntil(60, [&] { return pointerAt(screen, targetX, targetY); }))
-        << "pointer never reached " << targetX << ", " << targetY << "\n" << run.output();
+    // At the end of the recording every frame repeats the last one: the pointer
+    // rests on the target from then on.
+    auto restingSince = std::chrono::steady_clock::now();
+    const auto resting = [&] {
+        if (!pointerAt(screen, targetX, targetY)) restingSince = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - restingSince > std::chrono::seconds(1);
+    };
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(90, resting))
+        << "pointer never rested on " << targetX << ", " << targetY << "\n" << run.output();
 
     int wx = -1, wy = -1;
     const Window window = screen.findWindow(1024, 768, wx, wy);
@@ -199,8 +207,8 @@ TEST_P(HandPointerIdle, LeavesThePointerAlone) {
     ASSERT_TRUE(run.start());
     int wx = -1, wy = -1;
     Window window = 0;
-    ASSERT_TRUE(apptest::ProgramRun::waitUntil(30, [&] { return (window = screen.findWindow(1024, 768, wx, wy)) != 0; }))
-        << run.output();
+    const auto windowShown = [&] { return (window = screen.findWindow(1024, 768, wx, wy)) != 0; };
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(30, windowShown)) << run.output();
     usleep(1500 * 1000);
     EXPECT_TRUE(pointerAt(screen, 1234, 777, 0));
     const hp::PixelImage shot = screen.grab(wx, wy, 1024, 768);

@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
     const std::string oni = argc > 1 ? argv[1] : HP_DEMO_RECORDING;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
     setenv("OPEN_NI_INSTALL_PATH", HP_OPENNI_DIR, 0);
+    if (!std::ifstream(oni) || seconds <= 0) {
+        std::fprintf(stderr, "usage: bench_app [recording.oni] [seconds > 0]; no recording at \"%s\"\n", oni.c_str());
+        return 2;
+    }
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,24 +23,43 @@ extern char** environ;
 namespace usertracker_module_test {
 namespace {
 
-// Pixels of the root window's top-left corner where the sample's window shows
-// the first user in its colour (blue).
-int userColouredPixels(int width, int height) {
+// Pixels of the sample's window (titled "User Tracker Viewer") that show the first
+// user in its colour (blue); -1 when the window is not found.
+int userColouredPixels() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return -1;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, width, height, AllPlanes, ZPixmap);
-    int count = 0;
-    if (image != nullptr) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-                if (b > 120 && r < 60 && g < 60) ++count;
-            }
-        XDestroyImage(image);
+    const Window root = DefaultRootWindow(display);
+    Window rootReturn, parent, *children = nullptr;
+    unsigned int count = 0;
+    int coloured = -1;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && coloured < 0; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) == 0 || name == nullptr) continue;
+            const bool sample = std::string(name) == "User Tracker Viewer";
+            XFree(name);
+            XWindowAttributes a;
+            if (!sample || XGetWindowAttributes(display, children[i], &a) == 0) continue;
+            // Only the part on the screen (the border may lie just off it).
+            const int left = std::max(a.x, 0), top = std::max(a.y, 0);
+            const int width = std::min(a.x + a.width, DisplayWidth(display, 0)) - left;
+            const int height = std::min(a.y + a.height, DisplayHeight(display, 0)) - top;
+            if (width <= 0 || height <= 0) continue;
+            XImage* image = XGetImage(display, root, left, top, width, height, AllPlanes, ZPixmap);
+            if (image == nullptr) continue;
+            coloured = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const unsigned long p = XGetPixel(image, x, y);
+                    const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                    if (b > 120 && r < 60 && g < 60) ++coloured;
+                }
+            XDestroyImage(image);
+        }
     }
+    if (children != nullptr) XFree(children);
     XCloseDisplay(display);
-    return count;
+    return coloured;
 }
 
 std::string drain(int fd) {
@@ -71,7 +91,7 @@ TEST(OpenNISample, UserTrackerSampleTracksTheRecordedUser) {
 
     // The recording plays in real time: the user is tracked from about 1.7 s on.
     usleep(3500 * 1000);
-    const int coloured = userColouredPixels(800, 600);
+    const int coloured = userColouredPixels();
     int status = 0;
     const bool stillRunning = waitpid(pid, &status, WNOHANG) == 0;
     kill(pid, SIGTERM);

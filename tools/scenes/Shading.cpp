@@ -56,7 +56,8 @@ Rgb shadeSurface(const Lighting& light, const Primitive* primitive, Surface surf
     const float lambert = std::max(0.0f, dot(normal, toLamp) / distance);
     const float falloff = 1.0f / (1.0f + (distance / 3500.0f) * (distance / 3500.0f));
     const float facing = std::max(0.0f, -dot(normal, view) / length(view));
-    const float k = light.ambient + light.lampStrength * lambert * falloff * 1.6f + light.fill * facing;
+    const float bounce = surface == Surface::Ceiling ? 0.3f : 0.0f;  // light coming back up from the room
+    const float k = light.ambient + bounce + light.lampStrength * lambert * falloff * 1.6f + light.fill * facing;
     return scaled(color, k);
 }
 

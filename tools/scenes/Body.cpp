@@ -28,6 +28,7 @@ struct Proportions {
     float upperArm, forearm, handOffset;
     float thigh, shin;
     float neckR, shoulderR, upperArmR, forearmR, handR, thighR, shinR, footR, footLength;
+    float bicepsR, forearmMuscleR, thighMuscleR, calfR;  // the thicker ends of the limbs
     Vec3 chest, pelvis;  // ellipsoid radii
     float chestDrop, pelvisRise, beltRise;
 };
@@ -53,11 +54,15 @@ Proportions proportions(const Person& p) {
     m.handOffset = 0.04f * h;
     m.neckR = 0.026f * h * b;
     m.shoulderR = 0.032f * h * b;
-    m.upperArmR = 0.024f * h * b;
-    m.forearmR = 0.019f * h * b;
+    m.upperArmR = 0.022f * h * b;
+    m.forearmR = 0.017f * h * b;
+    m.bicepsR = 0.027f * h * b;
+    m.forearmMuscleR = 0.021f * h * b;
     m.handR = 0.019f * h;
-    m.thighR = 0.04f * h * b;
-    m.shinR = 0.028f * h * b;
+    m.thighR = 0.034f * h * b;
+    m.shinR = 0.024f * h * b;
+    m.thighMuscleR = 0.046f * h * b;
+    m.calfR = 0.031f * h * b;
     m.footR = 0.02f * h;
     m.footLength = 0.12f * h;
     const float trunk = m.shoulderY - m.hipY;
@@ -187,15 +192,21 @@ void appendBodyPrimitives(const Person& person, const Skeleton& k, uint8_t perso
     const struct { int shoulder, elbow, hand; Vec3 wrist; } arms[2] = {
         {kLeftShoulder, kLeftElbow, kLeftHand, k.leftWrist}, {kRightShoulder, kRightElbow, kRightHand, k.rightWrist}};
     for (const auto& a : arms) {
+        // Each limb segment: a thin capsule over its length and a thicker one over the
+        // muscular part, which together taper towards the next joint.
         add(makeCapsule(j[a.shoulder], j[a.elbow], m.upperArmR), person.shirt);
+        add(makeCapsule(j[a.shoulder], lerp(j[a.shoulder], j[a.elbow], 0.5f), m.bicepsR), person.shirt);
         add(makeCapsule(j[a.elbow], a.wrist, m.forearmR), person.shirt);
+        add(makeCapsule(lerp(j[a.elbow], a.wrist, 0.1f), lerp(j[a.elbow], a.wrist, 0.45f), m.forearmMuscleR), person.shirt);
         const Vec3 dir = normalize(j[a.hand] - a.wrist);
         add(makeCapsule(a.wrist + dir * (0.25f * m.handOffset), a.wrist + dir * (1.9f * m.handOffset), m.handR), person.skin);
     }
     const struct { int hip, knee, foot; } legs[2] = {{kLeftHip, kLeftKnee, kLeftFoot}, {kRightHip, kRightKnee, kRightFoot}};
     for (const auto& l : legs) {
         add(makeCapsule(j[l.hip], j[l.knee], m.thighR), person.trousers);
+        add(makeCapsule(j[l.hip], lerp(j[l.hip], j[l.knee], 0.55f), m.thighMuscleR), person.trousers);
         add(makeCapsule(j[l.knee], j[l.foot], m.shinR), person.trousers);
+        add(makeCapsule(lerp(j[l.knee], j[l.foot], 0.15f), lerp(j[l.knee], j[l.foot], 0.5f), m.calfR), person.trousers);
         const Vec3 heel = j[l.foot] - k.hips.axisZ * (0.02f * person.height) - up * (m.ankleY - m.footR);
         add(makeCapsule(heel, heel + k.hips.axisZ * (m.footLength - 2 * m.footR), m.footR), person.shoes);
     }

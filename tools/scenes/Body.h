@@ -35,6 +35,6 @@ Skeleton poseSkeleton(const Person& person, const BodyState& state, float floorY
 void appendBodyPrimitives(const Person& person, const Skeleton& skeleton, uint8_t personId, std::vector<Primitive>* out);
 
 // Upper bound of the number of solids one body is made of.
-constexpr int kBodyPrimitiveCount = 20;
+constexpr int kBodyPrimitiveCount = 25;
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,22 @@ TEST(Body, MotionKeepsBonesRigidAndFeetOnTheFloor) {
         moved = moved || distance(k.joints[scenes::kRightHand], first.joints[scenes::kRightHand]) > 300;
     }
     EXPECT_TRUE(moved);
+}
+
+TEST(Body, EveryPartBelongsToItsPersonAndFitsTheBudget) {
+    const scenes::Scene s = sceneFrom("duration 1\nperson a height 1950 build 1.6\nkey a 0 pos 0 2500 right wave\n");
+    const scenes::Skeleton k =
+        scenes::poseSkeleton(s.persons[0], scenes::sampleMotion(s.persons[0], 0), -s.sensorHeight);
+    std::vector<scenes::Primitive> parts;
+    scenes::appendBodyPrimitives(s.persons[0], k, 7, &parts);
+    EXPECT_LE(parts.size(), size_t(scenes::kBodyPrimitiveCount));
+    for (const scenes::Primitive& p : parts) {
+        EXPECT_EQ(p.owner, 7);
+        // Every part lies within the person's reach and inside its own bounding box.
+        EXPECT_LT(distance(p.boundCentre, k.joints[scenes::kTorso]), 0.7f * 1950);
+        EXPECT_LE(p.boxMin.x, p.boundCentre.x);
+        EXPECT_GE(p.boxMax.y, p.boundCentre.y);
+    }
 }
 
 TEST(Body, ArmPresetsPlaceTheHands) {

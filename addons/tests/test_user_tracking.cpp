@@ -267,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The pose is taken, then the calibration; should it fail, the user has
         // to take the pose again.
         FlowCase{"psi", 1, 1, 1, 1, 0, false},
-        // Too near for the whole body to be measured: calibrations fail and are
-        // requested again at once.
-        FlowCase{"near", 0, 0, 0, 2, 0, false},
+        // Head and feet out of view, so the body cannot be measured: calibrations
+        // fail and are requested again at once, until the person steps back.
+        FlowCase{"too_close", 0, 0, 0, 2, 1, false},
         FlowCase{"walk_in_point", 1, 1, 0, 0, 0, false},
         // One walks in front of the other, who is lost and found again.
         FlowCase{"crossing", 0, 0, 0, 1, 1, true},

@@ -5,20 +5,36 @@
 //            a user node of this module updated by WaitNoneUpdateAll;
 //   depth    the mock depth node alone, fed and updated the same way;
 //   pixels   GetUserPixels for all users (0) and for one user (1), per call.
-// Prints milliseconds per frame (median of rounds) and the node's ratio to the core.
+// Prints milliseconds per frame (median of rounds), the node's ratio to the core, and
+// the heap allocations per frame of each (counted by this program's operator new,
+// so the node's figure includes OpenNI's own).
 // Usage: bench_usertracker_module [scene.oni]  (default: ut_walk_through.oni)
 #include <XnCppWrapper.h>
 #include <XnPropNames.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "usertracker/Tracker.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,17 +59,25 @@ bool loadFrames(const std::string& path, std::vector<Frame>* frames, XnFieldOfVi
     return !frames->empty();
 }
 
-// Median over rounds of the milliseconds per frame of one pass over all frames.
-double msPerFrame(std::size_t frames, const std::function<void()>& setUp, const std::function<void(std::size_t)>& step) {
+struct PerFrame {
+    double ms;            // median over rounds
+    double allocations;   // mean over rounds
+};
+
+// Milliseconds and allocations per frame of passes over all frames.
+PerFrame perFrame(std::size_t frames, const std::function<void()>& setUp, const std::function<void(std::size_t)>& step) {
     std::vector<double> rounds;
+    long allocated = 0;
     for (int r = 0; r < kRounds; ++r) {
         setUp();
+        const long before = allocations;
         const auto start = Clock::now();
         for (std::size_t i = 0; i < frames; ++i) step(i);
         rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames);
+        allocated += allocations - before;
     }
     std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+    return PerFrame{rounds[rounds.size() / 2], static_cast<double>(allocated) / (kRounds * frames)};
 }
 
 struct MockRig {
@@ -95,7 +119,7 @@ int main(int argc, char** argv) {
     camera.maxDepth = maxDepth;
 
     std::unique_ptr<usertracker::Tracker> tracker;
-    const double core = msPerFrame(
+    const PerFrame core = perFrame(
         frames.size(), [&] { tracker = std::make_unique<usertracker::Tracker>(camera); },
         [&](std::size_t i) {
             tracker->processFrame(frames[i].data(), i * 33333ull);
@@ -111,9 +135,9 @@ int main(int argc, char** argv) {
             std::exit(1);
         }
     };
-    const double node = msPerFrame(frames.size(), [&] { openRig(true); },
+    const PerFrame node = perFrame(frames.size(), [&] { openRig(true); },
                                    [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); });
-    const double depthOnly = msPerFrame(frames.size(), [&] { openRig(false); },
+    const PerFrame depthOnly = perFrame(frames.size(), [&] { openRig(false); },
                                         [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); });
 
     openRig(true);
@@ -136,10 +160,13 @@ int main(int argc, char** argv) {
     const double allUsers = perCall(0), oneUser = perCall(1);
 
     std::printf("user tracker module, %zu frames of %s, median of %d rounds\n", frames.size(), scene.c_str(), kRounds);
-    std::printf("  core alone             %8.3f ms/frame\n", core);
-    std::printf("  user node via OpenNI   %8.3f ms/frame  (%.3f x core)\n", node, node / core);
-    std::printf("  mock depth alone       %8.3f ms/frame\n", depthOnly);
-    std::printf("  node - depth - core    %8.3f ms/frame  (the adapter's own share)\n", node - depthOnly - core);
+    std::printf("  core alone             %8.3f ms/frame  %6.2f allocations/frame\n", core.ms, core.allocations);
+    std::printf("  user node via OpenNI   %8.3f ms/frame  %6.2f allocations/frame  (%.3f x core)\n", node.ms,
+                node.allocations, node.ms / core.ms);
+    std::printf("  mock depth alone       %8.3f ms/frame  %6.2f allocations/frame\n", depthOnly.ms,
+                depthOnly.allocations);
+    std::printf("  node - depth - core    %8.3f ms/frame  (the adapter's own share)\n",
+                node.ms - depthOnly.ms - core.ms);
     std::printf("  GetUserPixels(0)       %8.4f ms/call\n", allUsers);
     std::printf("  GetUserPixels(1)       %8.4f ms/call\n", oneUser);
     return 0;

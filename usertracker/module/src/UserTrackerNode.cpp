@@ -35,12 +35,14 @@ UserTrackerNode::UserTrackerNode(const xn::DepthGenerator& depth)
     if (depth_.GetMapOutputMode(mode) == XN_STATUS_OK) {
         fps_ = mode.nFPS;
     }
-    depth_.RegisterToNewDataAvailable(onDepthNewData, this, depthNewData_);
+    // OpenNI's C entry point: the C++ wrapper would build a node wrapper (two heap
+    // allocations) for every frame's notification.
+    xnRegisterToNewDataAvailable(depth_.GetHandle(), onDepthNewData, this, &depthNewData_);
 }
 
 UserTrackerNode::~UserTrackerNode() {
     if (depthNewData_ != nullptr) {
-        depth_.UnregisterFromNewDataAvailable(depthNewData_);
+        xnUnregisterFromNewDataAvailable(depth_.GetHandle(), depthNewData_);
     }
 }
 
@@ -64,7 +66,7 @@ usertracker::CameraModel UserTrackerNode::cameraOf(xn::DepthGenerator& depth) {
     return camera;
 }
 
-void XN_CALLBACK_TYPE UserTrackerNode::onDepthNewData(xn::ProductionNode&, void* cookie) {
+void XN_CALLBACK_TYPE UserTrackerNode::onDepthNewData(XnNodeHandle, void* cookie) {
     NodeEvents::notify(static_cast<UserTrackerNode*>(cookie)->events_.newData);
 }
 

@@ -78,7 +78,7 @@ public:
 
 private:
     static usertracker::CameraModel cameraOf(xn::DepthGenerator& depth);
-    static void XN_CALLBACK_TYPE onDepthNewData(xn::ProductionNode& node, void* cookie);
+    static void XN_CALLBACK_TYPE onDepthNewData(XnNodeHandle node, void* cookie);
     void resizeTo(const usertracker::CameraModel& camera);
     void raise(const usertracker::TrackerEvent& event,
                XnCalibrationStatus failureStatus = XN_CALIBRATION_STATUS_TIMEOUT_FAIL);

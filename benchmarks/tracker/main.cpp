@@ -37,8 +37,14 @@ float percentile(std::vector<float> v, double q) {
     return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
 }
 
+bool trace = false;
+
 std::vector<std::string> sceneNames(int argc, char** argv) {
-    std::vector<std::string> names(argv + 1, argv + argc);
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--trace") trace = true;
+        else names.push_back(argv[i]);
+    }
     if (!names.empty()) return names;
     if (DIR* dir = opendir(HP_SCENES_DIR)) {
         while (dirent* e = readdir(dir)) {
@@ -64,6 +70,22 @@ std::string seconds(const std::vector<double>& values) {
 }
 
 const char* verdict(bool ok) { return ok ? "PASS" : "MISS"; }
+
+// --trace: every frame's users (id, tracking, torso or centre of mass) and persons (torso).
+void traceFrames(const std::vector<scenes::TruthFrame>& truth, const bench::PlaybackResult& run) {
+    for (const bench::FrameRecord& r : run.frames) {
+        std::printf("frame %u:", r.frameId);
+        for (const auto& t : truth)
+            if (t.frameId == r.frameId)
+                for (const auto& p : t.persons)
+                    std::printf(" P%d(%d px, %.0f %.0f %.0f)", p.id, p.visiblePixels, p.joints[2].real.x,
+                                p.joints[2].real.y, p.joints[2].real.z);
+        for (const auto& u : r.users)
+            std::printf(" U%u%s(%.0f %.0f %.0f)", u.id, u.tracking ? "t" : "", u.tracking ? u.joints[2][0] : u.com[0],
+                        u.tracking ? u.joints[2][1] : u.com[1], u.tracking ? u.joints[2][2] : u.com[2]);
+        std::printf("\n");
+    }
+}
 
 }  // namespace
 
@@ -91,6 +113,7 @@ int main(int argc, char** argv) {
             out("%-16s %s%s\n", name.c_str(), depthOnly.error.c_str(), withUsers.error.c_str());
             continue;
         }
+        if (trace) traceFrames(truth, withUsers);
         bench::SceneScore s = bench::score(name, truth, withUsers, depthOnly);
         std::vector<float> hands = s.jointErrors[5];
         hands.insert(hands.end(), s.jointErrors[8].begin(), s.jointErrors[8].end());

@@ -17,6 +17,9 @@ public:
     bool known(int cell) const { return depth_[cell] != 0; }
     // Nothing but "no reading" has been seen there: anything in front is new.
     bool empty(int cell) const { return depth_[cell] == 0 && emptySeen_[cell]; }
+    // Where the static scene is unknown because people have always stood in front of
+    // it: the farthest of them there (0 when none).
+    uint16_t held(int cell) const { return depth_[cell] == 0 ? heldDepth_[cell] : 0; }
     // Clearly nearer than the static scene (false where the background is unknown).
     bool isNearer(int cell, uint16_t z) const {
         const uint16_t bg = depth_[cell];
@@ -29,6 +32,7 @@ public:
 
 private:
     std::vector<uint16_t> depth_;
+    std::vector<uint16_t> heldDepth_;
     std::vector<uint8_t> nearerFrames_, fartherFrames_, emptySeen_;
 };
 

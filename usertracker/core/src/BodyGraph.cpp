@@ -160,7 +160,8 @@ void BodyGraph::run(uint32_t current, std::vector<uint32_t>& dist, std::vector<i
 }
 
 void BodyGraph::reachIslands(std::vector<uint32_t>& dist, std::vector<int>* parent) {
-    constexpr int kSearch = 12;  // grid nodes around each island node
+    constexpr int kSearch = 10;        // grid nodes around each island node
+    constexpr size_t kBridgeSamples = 48;
     const int n = nodeCount();
     for (int start = 0; start < n; ++start) {
         if (dist[start] != kUnreached) continue;
@@ -180,7 +181,10 @@ void BodyGraph::reachIslands(std::vector<uint32_t>& dist, std::vector<int>* pare
         // Its cheapest bridge to a reached node nearby in the image.
         int bestFrom = -1, bestTo = -1;
         uint64_t bestDistance = kUnreached;
-        for (int node : island_) {
+        // A sample of the island's nodes is enough to find its nearest neighbour.
+        const size_t stride = island_.size() / kBridgeSamples + 1;
+        for (size_t k = 0; k < island_.size(); k += stride) {
+            const int node = island_[k];
             const int g = gridOfNode_[node];
             const int gx = g % gridWidth_, gy = g / gridWidth_;
             for (int y = std::max(0, gy - kSearch); y <= std::min(gridHeight_ - 1, gy + kSearch); ++y)

@@ -15,6 +15,7 @@ constexpr float kMinExtremityShare = 0.12f;   // of the height: shorter bumps ar
 constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso from its seed
 constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kHeadMaxLateralShare = 0.16f;
+constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
 constexpr float kFootMaxHeightShare = 0.35f;
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
@@ -187,7 +188,6 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         floorOffset_ = lowest;
     }
     floorUp_ = floorKnown_ ? floorPlane_.normal : Vec3{0, 1, 0};
-    const Vec3 up = floorUp_;
 
     // What of the body the image shows.
     BodyView& view = out.view;
@@ -197,13 +197,29 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     for (int k = 0; k < n; ++k) {
         heights_[k] = heightOf(graph_.point(k));
         view.top = std::max(view.top, heights_[k]);
+        view.highest = view.top;
         view.bottom = std::min(view.bottom, heights_[k]);
         mean = mean + graph_.point(k);
     }
     mean = mean * (1.0f / n);
 
-    // Geodesic distances from a seed in the torso: last frame's torso, else the middle of the body.
-    const int seed = nearestNode(continuing ? at(previousSkeleton, Joint::Torso).position : mean);
+    // Seeded in last frame's torso; when that fails (the body moved away from it),
+    // in the middle of the body.
+    const BodyView view0 = out.view;
+    if (continuing && solve(cells, members, count, body, nearestNode(at(previousSkeleton, Joint::Torso).position),
+                            &previousSkeleton, out))
+        return;
+    out.view = view0;
+    solve(cells, members, count, body, nearestNode(mean), continuing ? &previousSkeleton : nullptr, out);
+}
+
+bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body,
+                           int seed, const Skeleton* previous, BodyFit& out) {
+    const int n = graph_.nodeCount();
+    const Vec3 up = floorUp_;
+    BodyView& view = out.view;
+    const bool continuing = previous != nullptr;
+    const Skeleton& previousSkeleton = continuing ? *previous : out.skeleton;
     graph_.distances(&seed, 1, false, fromSeed_, &parent_);
     graph_.reachIslands(fromSeed_, &parent_);
     const float H = body.height;
@@ -239,7 +255,8 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         const Extremity& x = extremities_[e];
         const float lateral = std::hypot(x.point.x - seedPoint.x, x.point.z - seedPoint.z);
         if (x.height < seedHeight + 0.12f * H || lateral > kHeadMaxLateralShare * H + 100.0f) continue;
-        const float score = lateral * 2 + std::fabs(x.geodesicMm - 0.4f * H);
+        if (x.geodesicMm > kHeadMaxReachShare * H) continue;  // a hand held up beside the head
+        const float score = lateral - x.height;  // the highest near the trunk's vertical
         if (score < headScore) {
             headScore = score;
             head = e;
@@ -265,6 +282,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     }
     const float top = headTop;
     const float shoulderHeight = top - body.neckDrop, hipHeight = top - body.hipDrop;
+    if (seedHeight < hipHeight - 0.1f * H || seedHeight > shoulderHeight + 0.05f * H) return false;  // not in the trunk
 
     Vec3 torsoSurface;
     double sx = 0, sz = 0, sxx = 0, sxz = 0;
@@ -288,7 +306,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         sxz += static_cast<double>(p.x) * p.z;
         ++torsoNodes;
     }
-    if (torsoNodes < 10) return;
+    if (torsoNodes < 10) return false;
     torsoSurface = torsoSurface * (1.0f / torsoNodes);
     // The torso's left direction from the slope of its surface in depth (z = a x + b).
     const double varX = sxx / torsoNodes - (sx / torsoNodes) * (sx / torsoNodes);
@@ -437,8 +455,9 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
             0.5f);
     }
     for (const JointEstimate& j : s)
-        if (!isFinite(j.position)) return;
+        if (!isFinite(j.position)) return false;
     out.valid = true;
+    return true;
 }
 
 }  // namespace usertracker

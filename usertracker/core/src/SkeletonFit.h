@@ -22,6 +22,7 @@ namespace usertracker {
 struct BodyView {
     float top = 0;            // top of the head above the floor (mm)
     float bottom = 0;         // lowest visible point above the floor
+    float highest = 0;        // highest point of the body (a raised hand above the head)
     bool cutAtTop = false;    // the body leaves the image at the top
     bool cutAtSide = false;   // the trunk reaches the image's left or right edge
     bool headFound = false;
@@ -49,6 +50,9 @@ private:
         float geodesicMm;  // from the torso seed
     };
 
+    // The fit from one seed node; false (out.valid false) when the torso is not found there.
+    bool solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body, int seed,
+               const Skeleton* previous, BodyFit& out);
     float heightOf(const Vec3& p) const;
     int nearestNode(const Vec3& target) const;
     Vec3 centroidNear(const Vec3& tip, float radiusMm) const;

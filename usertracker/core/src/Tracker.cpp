@@ -24,6 +24,8 @@ constexpr int kCalibrationFramesNeeded = 1;
 constexpr int kCalibrationTimeoutFrames = 10;  // about 0.33 s, then the client may ask again
 constexpr int kPoseFrames = 4;
 constexpr float kMinBodyHeightMm = 900.0f, kMaxBodyHeightMm = 2300.0f;
+constexpr float kMinHeadShareOfHighest = 0.85f;
+constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
 const char* const kPoseName = "Psi";
 
 CameraModel sanitized(CameraModel c) {
@@ -63,11 +65,12 @@ struct Tracker::Impl {
     }
 
     void processFrame(const uint16_t* depth, uint64_t timestampUs);
-    void classifyCells(const uint8_t* previousTrack);
+    void classifyCells();
     void applyTrackChanges(const TrackChanges& changes);
     void startRequestedCalibrations();
     void advanceUser(UserId id, int track, float dtSeconds);
     void advanceCalibration(UserId id, UserState& u);
+    void refineHeight(UserState& u);
     void advancePoseDetection(UserId id, UserState& u);
     void updateOutput(UserState& u, float dtSeconds);
     const uint16_t* currentLabels() const;
@@ -113,10 +116,10 @@ void Tracker::Impl::configureFilters(UserState& u) const {
 
 // Foreground: clearly nearer than the static scene. Where that scene is unknown
 // (nothing seen yet, or always hidden by a person) it is foreground while the
-// model starts up, in front of "no reading", and where a person was last frame.
-void Tracker::Impl::classifyCells(const uint8_t* previousTrack) {
+// model starts up, in front of "no reading", and where a person stood (not much
+// farther than that person: what shows behind a person who left is background).
+void Tracker::Impl::classifyCells() {
     const int n = cells.count();
-    const uint16_t* previousDepth = cells.previousDepths();
     const bool startingUp = frames < kStartupFrames;
     for (int i = 0; i < n; ++i) {
         const uint16_t z = cells.depth(i);
@@ -125,8 +128,8 @@ void Tracker::Impl::classifyCells(const uint8_t* previousTrack) {
             if (background.known(i)) {
                 fg = background.isNearer(i, z);
             } else {
-                fg = startingUp || background.empty(i) ||
-                     (previousTrack[i] && std::fabs(z - previousDepth[i]) < Segmentation::kSameBodyMm);
+                const uint16_t held = background.held(i);
+                fg = startingUp || background.empty(i) || (held != 0 && z < held + Segmentation::kSameBodyMm);
             }
         }
         foreground[i] = fg;
@@ -149,7 +152,7 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
         for (int i = 0; i < cells.count(); ++i) owned[i] = previous[i] != 0;
         floor.fit(cells, owned.data());
     }
-    classifyCells(previous);
+    classifyCells();
     segments.run(cells, foreground.data(), unknown.data(), previous, cells.previousDepths());
     TrackChanges changes;
     tracks.update(cells, segments, floor, clockUs, changes);
@@ -206,7 +209,19 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     fitter.fit(cells, members, count, floor, body, u.fit.valid ? &u.fit : nullptr, u.fit);
     if (u.calibrating) advanceCalibration(id, u);
     if (u.poseDetecting) advancePoseDetection(id, u);
+    if (u.calibrated) refineHeight(u);
     if (u.tracking) updateOutput(u, dtSeconds);
+}
+
+// The head in view and plausibly the top of the body (arms may reach a little higher).
+bool isMeasurable(const BodyView& v, bool valid) {
+    return valid && v.headFound && !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm &&
+           v.top < kMaxBodyHeightMm && v.top > kMinHeadShareOfHighest * v.highest;
+}
+
+void Tracker::Impl::refineHeight(UserState& u) {
+    if (!isMeasurable(u.fit.view, u.fit.valid)) return;
+    u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (u.fit.view.top - u.body.height));
 }
 
 void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
@@ -216,8 +231,7 @@ void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
     // Measurable: head and trunk in view, and a height above a known floor (or, without
     // one, a body seen down to the hips).
     const float lowestNeeded = floor.known() ? v.top - guess.torsoDrop : v.top - guess.hipDrop;
-    const bool measurable = u.fit.valid && v.headFound && !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm &&
-                            v.top < kMaxBodyHeightMm && v.bottom < lowestNeeded;
+    const bool measurable = isMeasurable(v, u.fit.valid) && v.bottom < lowestNeeded;
     const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
     if (measurable && posed) {
         ++u.measuredFrames;
@@ -251,6 +265,7 @@ void Tracker::Impl::advancePoseDetection(UserId id, UserState& u) {
 void Tracker::Impl::updateOutput(UserState& u, float dtSeconds) {
     for (int j = 0; j < kJointCount; ++j) {
         JointEstimate e = u.fit.skeleton[j];
+        if (!u.fit.valid) e.confidence = e.orientationConfidence = 0;  // no fit this frame: unknown
         if (config.smoothing > 0 && e.confidence > 0) {
             e.position.x = u.filters[j * 3 + 0].filter(e.position.x, dtSeconds);
             e.position.y = u.filters[j * 3 + 1].filter(e.position.y, dtSeconds);

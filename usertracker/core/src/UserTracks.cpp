@@ -190,15 +190,20 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
     for (int c = 0; c < componentCount; ++c) {
         if (assigned_[c] >= 0 || shared_[c]) continue;
         const Component& comp = segments.component(c);
-        if (comp.areaMm2 < kMaxLimbAreaMm2) {
+        // Where a person stood all along (the static scene behind unknown), a piece
+        // near that person is theirs whatever its size: a body seen again in parts.
+        const bool personsPlace = comp.unknownBackground * 2 > comp.cells;
+        if (comp.areaMm2 < kMaxLimbAreaMm2 || personsPlace) {
             int best = -1;
             float bestDistance = kLimbAttachMm;
             for (int t = 0; t < kMaxTracks; ++t) {
                 const Track& track = tracks_[t];
-                if (!track.active || track.shape.cells == 0) continue;
+                if (!track.active || (personsPlace && !track.isUser) || (track.shape.cells == 0 && !personsPlace))
+                    continue;
                 const int margin = 10;
-                if (comp.maxCx < track.shape.minCx - margin || comp.minCx > track.shape.maxCx + margin ||
-                    comp.maxCy < track.shape.minCy - margin || comp.minCy > track.shape.maxCy + margin)
+                if (track.shape.cells > 0 &&
+                    (comp.maxCx < track.shape.minCx - margin || comp.minCx > track.shape.maxCx + margin ||
+                     comp.maxCy < track.shape.minCy - margin || comp.minCy > track.shape.maxCy + margin))
                     continue;
                 const float d = distance(comp.centre(), track.com);
                 if (d < bestDistance) {

@@ -307,6 +307,7 @@ TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
     std::vector<SlotState> before(15, unbound);
     int framesWithTwo = 0, keptAfterTracking = 0;
     playScene(rig, GetParam(), "", truth.lastFrame(), [&](XnUInt32 frame) {
+        ASSERT_EQ(rig.user.getNumTrackedUsers(), 15) << "slots, whoever is in view";
         xn::UserGenerator& node = *rig.user.getXnUserGenerator();
         XnUserID ids[15];
         XnUInt16 count = 15;

@@ -234,7 +234,7 @@ TEST(EventFlow, SubscribersMayLeaveAndJoinDuringAnEvent) {
     for (Subscriber* s : {&remover, &joiner, &bystander}) s->unsubscribe();
 }
 
-// Twenty people in view: the node reports fifteen of them at most.
+// More than fifteen people in view: the node reports fifteen of them at most.
 TEST(EventFlow, NeverMoreThanFifteenUsers) {
     std::vector<scenes::TruthFrame> truth;
     std::string error;
@@ -243,7 +243,7 @@ TEST(EventFlow, NeverMoreThanFifteenUsers) {
     ASSERT_EQ(rig.open(scenePath("ut_crowd.oni")), "");
     EventLog log(rig.user);
     std::set<XnUserID> everSeen;
-    int most = 0, mostInView = 0;
+    int most = 0, mostInView = 0, framesAtTheCap = 0;
     while (rig.next()) {
         const XnUInt32 frame = rig.depth.GetFrameID();
         ASSERT_LE(frame, truth.size());
@@ -258,6 +258,7 @@ TEST(EventFlow, NeverMoreThanFifteenUsers) {
         most = std::max<int>(most, count);
         everSeen.insert(ids, ids + count);
         if (count == 15) {
+            ++framesAtTheCap;
             XnUInt16 room = 5;
             ASSERT_EQ(rig.user.GetUsers(ids, room), XN_STATUS_OK);
             EXPECT_EQ(room, 5);
@@ -265,6 +266,7 @@ TEST(EventFlow, NeverMoreThanFifteenUsers) {
     }
     EXPECT_EQ(most, 15);
     EXPECT_GT(mostInView, 15);
+    EXPECT_GE(framesAtTheCap, 10);
     for (XnUserID id : everSeen) {
         EXPECT_GE(id, 1u);
         EXPECT_LE(id, 15u);

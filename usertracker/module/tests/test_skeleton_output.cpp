@@ -124,7 +124,7 @@ TEST_F(SkeletonOutput, LabelMapAndCentreOfMassFollowThePerson) {
 TEST_F(SkeletonOutput, InactiveJointsOfATrackedUserAreNotReported) {
     CalibrationFlow flow(rig.user, CalibrationFlow::Style::Older);
     ASSERT_EQ(skeleton().SetSkeletonProfile(XN_SKEL_PROFILE_HEAD_HANDS), XN_STATUS_OK);
-    int checked = 0;
+    int checked = 0, headSeen = 0;
     while (rig.next()) {
         if (!skeleton().IsTracking(1)) continue;
         ++checked;
@@ -133,9 +133,10 @@ TEST_F(SkeletonOutput, InactiveJointsOfATrackedUserAreNotReported) {
         EXPECT_EQ(skeleton().GetSkeletonJointPosition(1, XN_SKEL_LEFT_KNEE, knee), XN_STATUS_JOINT_IS_NOT_ACTIVE);
         EXPECT_EQ(knee.fConfidence, 0);
         EXPECT_EQ(skeleton().GetSkeletonJointPosition(1, XN_SKEL_HEAD, head), XN_STATUS_OK);
-        EXPECT_GT(head.fConfidence, 0);
+        if (head.fConfidence > 0) ++headSeen;
     }
     EXPECT_GT(checked, 100);
+    EXPECT_GT(headSeen, checked * 4 / 5);  // not while the person walks out of the image
     XnSkeletonJointPosition gone;
     EXPECT_EQ(skeleton().GetSkeletonJointPosition(1, XN_SKEL_HEAD, gone), XN_STATUS_NO_SUCH_USER);
 }

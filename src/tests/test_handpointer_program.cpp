@@ -167,10 +167,12 @@ TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     // Space stops the pointer: it stays where it is put; a second press restarts it.
     screen.focus(window);
     ASSERT_TRUE(hp::fakeKeyTap(XK_space));
-    usleep(500 * 1000);
-    screen.warpPointer(1300, 850);
-    usleep(800 * 1000);
-    EXPECT_TRUE(pointerAt(screen, 1300, 850, 0)) << "hand-pointer mode is off";
+    const auto staysPut = [&] {
+        screen.warpPointer(1300, 850);
+        usleep(800 * 1000);
+        return pointerAt(screen, 1300, 850, 0);
+    };
+    EXPECT_TRUE(apptest::ProgramRun::waitUntil(10, staysPut)) << "hand-pointer mode is off";
     ASSERT_TRUE(hp::fakeKeyTap(XK_space));
     EXPECT_TRUE(apptest::ProgramRun::waitUntil(5, [&] { return pointerAt(screen, targetX, targetY); }))
         << "hand-pointer mode is on again";

@@ -33,7 +33,8 @@ bool ofxImageGenerator::setup(DelvoContext* context) {
     XnMapOutputMode mode = {kWidth, kHeight, kFps};
     xnImageGenerator.SetMapOutputMode(mode);
     imageTexture.allocate(kWidth, kHeight, GL_RGBA);
-    if (imagePixels == nullptr) imagePixels = new unsigned char[kWidth * kHeight * kBytesPerPixel];
+    // Cleared, so that the view is black rather than undefined until the first image arrives.
+    if (imagePixels == nullptr) imagePixels = new unsigned char[kWidth * kHeight * kBytesPerPixel]();
     xnImageGenerator.StartGenerating();
     return true;
 }
@@ -48,7 +49,13 @@ void ofxImageGenerator::generateTexture() {
     if (imagePixels == nullptr) return;
     xn::ImageMetaData image;
     xnImageGenerator.GetMetaData(image);
-    if (image.Data() == nullptr) return;
+    // Until the node's first image OpenNI reports the full resolution with no
+    // data: nothing to copy and nothing to warn about. The buffer is uploaded
+    // as it stands (black before the first image).
+    if (image.Data() == nullptr || image.DataSize() == 0) {
+        imageTexture.loadData(imagePixels, kWidth, kHeight, GL_RGB);
+        return;
+    }
     if (!fitsBuffer(image)) {
         if (!reportedUnfitImage) {
             ofLog(OF_WARNING, "camera image of %u by %u at %u bytes per pixel does not fit the %d by %d RGB view; not drawn",

@@ -19,9 +19,10 @@ public:
     // allocates the buffer and the texture. False when the context is not ready
     // or no image node can be created.
     bool setup(DelvoContext* context);
-    // Copies the newest image into the buffer and uploads it. Does nothing after
-    // a failed set-up, before the node holds an image, or for an image that is
-    // not 3 bytes per pixel or does not fit the 640x480 buffer (reported once).
+    // Copies the newest image into the buffer and uploads it. Before the node's
+    // first image it uploads the buffer as set-up cleared it, so the view is
+    // black. Does nothing after a failed set-up, or for an image that is not
+    // 3 bytes per pixel or does not fit the 640x480 buffer (reported once).
     void generateTexture();
     // Draws the view untinted and leaves the current colour white. After a failed
     // set-up only the colour is set.

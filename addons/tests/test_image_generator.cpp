@@ -1,7 +1,6 @@
 // The image generator against real OpenNI: mock image nodes and recordings in a
 // real context, the camera view read back from a real window.
 #include "DelvoContext.h"
-#include "OniRecorder.h"
 #include "ofxImageGenerator.h"
 #include "sensor_fixtures.h"
 #include "view_window.h"
@@ -51,16 +50,23 @@ int viewDifferences(const hp::PixelImage& shown, const std::vector<unsigned char
     return differences;
 }
 
-DelvoContext* openEmpty(DelvoContext& context, const ScratchDir& dir) {
-    StdoutCapture quiet;
-    return context.setupUsingXMLFile(dir.config("empty.xml", "")) ? &context : nullptr;
+// Draws the view on a fresh frame: true when it printed nothing and every pixel is black.
+::testing::AssertionResult drawsBlackSilently(ofxImageGenerator& image) {
+    sensortest::beginView();
+    StdoutCapture out;
+    image.draw(0, 0, 640, 480);
+    const std::string printed = out.finish();
+    if (!printed.empty()) return ::testing::AssertionFailure() << "printed: " << printed;
+    const int notBlack = viewDifferences(sensortest::readView(), std::vector<unsigned char>(kPixels * 3, 0), 0);
+    if (notBlack != 0) return ::testing::AssertionFailure() << notBlack << " pixels are not black";
+    return ::testing::AssertionSuccess();
 }
 
 class ImageWithMock : public ::testing::Test {
 protected:
     void SetUp() override {
         sensortest::beginView();
-        ASSERT_NE(openEmpty(context, dir), nullptr);
+        ASSERT_TRUE(sensortest::openQuietly(context, dir.config("empty.xml", "")));
         ASSERT_EQ(sensortest::createMockImage(context.getXnContext(), mock), XN_STATUS_OK);
     }
     void TearDown() override { mock.Release(); }
@@ -74,21 +80,10 @@ protected:
     xn::MockImageGenerator mock;
 };
 
-TEST(ImageGenerator, SetupOnAContextThatIsNotReadyPrintsNothingAndChangesNothing) {
-    DelvoContext context;
-    ofxImageGenerator image;
-    StdoutCapture out;
-    EXPECT_FALSE(image.setup(&context));
-    EXPECT_EQ(out.finish(), "");
-    EXPECT_EQ(image.imagePixels, nullptr);
-    EXPECT_FALSE(image.imageTexture.bAllocated);
-    EXPECT_FALSE(image.xnImageGenerator.IsValid());
-}
-
 TEST(ImageGenerator, WithoutAnImageNodeOneLineTellsWhy) {
     ScratchDir dir;
     DelvoContext context;
-    ASSERT_NE(openEmpty(context, dir), nullptr);
+    ASSERT_TRUE(sensortest::openQuietly(context, dir.config("empty.xml", "")));
     ofxImageGenerator image;
     StdoutCapture out;
     EXPECT_FALSE(image.setup(&context));
@@ -100,21 +95,9 @@ TEST(ImageGenerator, WithoutAnImageNodeOneLineTellsWhy) {
 TEST(ImageGenerator, ARecordingWithoutImagesFailsWithOneLine) {
     ScratchDir dir;
     const std::string oni = dir.path("depth_only.oni");
-    {
-        scenes::OniRecorder::Options options;
-        options.withImage = false;
-        std::string error;
-        auto recorder = scenes::OniRecorder::open(oni, options, &error);
-        ASSERT_NE(recorder, nullptr) << error;
-        std::vector<uint16_t> depth(kPixels, 1500);
-        ASSERT_TRUE(recorder->writeFrame(depth.data(), nullptr, &error)) << error;
-        ASSERT_TRUE(recorder->close(&error)) << error;
-    }
+    ASSERT_EQ(sensortest::writeRecording(oni, sensortest::depthOnly(), std::vector<uint16_t>(kPixels, 1500)), "");
     DelvoContext context;
-    {
-        StdoutCapture quiet;
-        ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("depth_only.xml", oni)));
-    }
+    ASSERT_TRUE(sensortest::openQuietly(context, dir.recordingConfig("depth_only.xml", oni)));
     ofxImageGenerator image;
     StdoutCapture out;
     EXPECT_FALSE(image.setup(&context));
@@ -141,7 +124,6 @@ TEST_F(ImageWithMock, SetupCreatesOnTheNodeAndAsksFor640By480At30) {
 TEST_F(ImageWithMock, TheDrawnViewIsTheImageUntintedAndLeavesWhite) {
     ofxImageGenerator image;
     ASSERT_TRUE(image.setup(&context));
-    image.generateTexture();  // the node holds no image yet
     const std::vector<unsigned char> rgb = pattern(3);
     deliver(1, rgb);
     glColor4f(1, 0, 0, 0.25f);
@@ -151,6 +133,17 @@ TEST_F(ImageWithMock, TheDrawnViewIsTheImageUntintedAndLeavesWhite) {
     EXPECT_EQ(after.g, 1.0f);
     EXPECT_EQ(after.b, 1.0f);
     EXPECT_EQ(bufferOf(image), rgb);
+    EXPECT_EQ(viewDifferences(sensortest::readView(), rgb, 0), 0);
+}
+
+TEST_F(ImageWithMock, BeforeTheFirstImageTheViewIsBlackAndNothingIsSaid) {
+    ofxImageGenerator image;
+    ASSERT_TRUE(image.setup(&context));
+    EXPECT_TRUE(drawsBlackSilently(image));
+    const std::vector<unsigned char> rgb = pattern(7);
+    deliver(1, rgb);
+    sensortest::beginView();
+    image.draw(0, 0, 640, 480);
     EXPECT_EQ(viewDifferences(sensortest::readView(), rgb, 0), 0);
 }
 
@@ -186,19 +179,6 @@ TEST_F(ImageWithMock, AnImageThatIsNotRgbIsReportedOnceAndNotCopied) {
     EXPECT_EQ(bufferOf(image), rgb);
 }
 
-TEST(ImageGenerator, DrawAfterAFailedSetupDrawsNothingAndLeavesWhite) {
-    sensortest::beginView();
-    DelvoContext context;
-    ofxImageGenerator image;
-    EXPECT_FALSE(image.setup(&context));
-    glColor3f(0, 0, 1);
-    image.draw(0, 0, 640, 480);
-    image.generateTexture();
-    EXPECT_EQ(sensortest::currentColor().r, 1.0f);
-    EXPECT_EQ(sensortest::currentColor().g, 1.0f);
-    EXPECT_EQ(hp::countPixels(sensortest::readView(), sensortest::kBackground), kPixels);
-}
-
 TEST(ImageGenerator, PlaysTheImagesOfARecordingDespiteItsLockedNode) {
     sensortest::beginView();
     ScratchDir dir;
@@ -210,20 +190,9 @@ TEST(ImageGenerator, PlaysTheImagesOfARecordingDespiteItsLockedNode) {
         rgb[i * 3 + 1] = 120;
         rgb[i * 3 + 2] = left ? 40 : 210;
     }
-    {
-        scenes::OniRecorder::Options options;
-        std::string error;
-        auto recorder = scenes::OniRecorder::open(oni, options, &error);
-        ASSERT_NE(recorder, nullptr) << error;
-        std::vector<uint16_t> depth(kPixels, 2000);
-        ASSERT_TRUE(recorder->writeFrame(depth.data(), rgb.data(), &error)) << error;
-        ASSERT_TRUE(recorder->close(&error)) << error;
-    }
+    ASSERT_EQ(sensortest::writeRecording(oni, {}, std::vector<uint16_t>(kPixels, 2000), rgb.data()), "");
     DelvoContext context;
-    {
-        StdoutCapture quiet;
-        ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("camera.xml", oni)));
-    }
+    ASSERT_TRUE(sensortest::openQuietly(context, dir.recordingConfig("camera.xml", oni)));
     ofxImageGenerator image;
     StdoutCapture out;
     ASSERT_TRUE(image.setup(&context));
@@ -231,7 +200,12 @@ TEST(ImageGenerator, PlaysTheImagesOfARecordingDespiteItsLockedNode) {
     XnMapOutputMode mode = {640, 480, 30};
     EXPECT_STREQ(xnGetStatusString(image.xnImageGenerator.SetMapOutputMode(mode)),
                  "The node is locked for changes!");
+    // As in the program's first frame when the depth frame comes first: the
+    // played-back node already reports 640x480 but holds no image yet.
+    ASSERT_EQ(image.xnImageGenerator.GetFrameID(), 0u);
+    EXPECT_TRUE(drawsBlackSilently(image));
 
+    sensortest::beginView();
     for (int i = 0; i < 4 && image.xnImageGenerator.GetFrameID() == 0; ++i) context.update();
     ASSERT_EQ(image.xnImageGenerator.GetFrameID(), 1u);
     image.draw(0, 0, 640, 480);

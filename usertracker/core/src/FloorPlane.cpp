@@ -1,6 +1,7 @@
 #include "FloorPlane.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "VecMath.h"
 
@@ -8,14 +9,26 @@ namespace usertracker {
 namespace {
 
 constexpr int kSampleCells = 1200;
-constexpr int kIterations = 80;
+constexpr int kIterations = 300;  // the floor may be a small part of the view
+constexpr int kMinNeighbourSamples = 20, kNeighbourSamples = 400;  // in sample order: about 1 to 10 rows
 constexpr float kInlierMm = 40.0f;
 constexpr float kMinUpComponent = 0.8f;  // the floor tilts at most ~37 degrees in view
-constexpr float kBelowMm = 150.0f;       // a floor has (almost) nothing under it
+constexpr float kLevelUpComponent = 0.97f;  // within ~14 degrees
+constexpr float kFacingDot = 0.9f;
+constexpr int kNormalStep = 2;
+constexpr float kBelowMm = 80.0f;        // a floor has (almost) nothing under it
 
 }  // namespace
 
-FloorPlane::FloorPlane(int cellCount) { samples_.reserve(std::min(cellCount, kSampleCells)); }
+FloorPlane::FloorPlane(int cellCount) {
+    samples_.reserve(std::min(cellCount, kSampleCells));
+    normals_.reserve(std::min(cellCount, kSampleCells));
+}
+
+int FloorPlane::neighbourOffset() {
+    const int span = static_cast<int>(nextRandom() % (2 * kNeighbourSamples + 1)) - kNeighbourSamples;
+    return span >= 0 ? span + kMinNeighbourSamples : span - kMinNeighbourSamples;
+}
 
 uint32_t FloorPlane::nextRandom() {
     rng_ = rng_ * 1664525u + 1013904223u;
@@ -34,13 +47,35 @@ bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
     }
     const int n = static_cast<int>(samples_.size());
     if (n < 50) return known_;
+    // Each sample's surface normal from its neighbours: a plane's inliers must face
+    // the way it does, or the band of a tilted plane across walls and cupboards
+    // would count as floor.
+    normals_.resize(n);
+    const int w = cells.width();
+    for (int k = 0; k < n; ++k) {
+        const int i = samples_[k], cx = i % w, cy = i / w;
+        normals_[k] = {};
+        if (cx < kNormalStep || cx >= w - kNormalStep || cy < kNormalStep || cy >= cells.height() - kNormalStep)
+            continue;
+        const int l = i - kNormalStep, r = i + kNormalStep, u = i - kNormalStep * w, d = i + kNormalStep * w;
+        if (!cells.depth(l) || !cells.depth(r) || !cells.depth(u) || !cells.depth(d)) continue;
+        Vec3 normal = cross(cells.point(r) - cells.point(l), cells.point(u) - cells.point(d));
+        normals_[k] = normalized(normal, {});
+        if (normals_[k].y < 0) normals_[k] = normals_[k] * -1.0f;
+    }
 
-    int bestInliers = 0;
-    Plane best;
+    // The best plane overall and the best nearly level one: a sensor usually looks
+    // about level, and a level plane that explains a quarter as much is still the floor
+    // rather than a tilted plane through the floor's edge and a desk.
+    int bestInliers = 0, levelInliers = 0;
+    Plane best, level;
     for (int it = 0; it < kIterations; ++it) {
-        const Vec3& a = cells.point(samples_[nextRandom() % n]);
-        const Vec3& b = cells.point(samples_[nextRandom() % n]);
-        const Vec3& c = cells.point(samples_[nextRandom() % n]);
+        // Triplets from one neighbourhood of the image mostly lie on one surface.
+        const int ia = static_cast<int>(nextRandom() % n);
+        const int ib = std::clamp(ia + neighbourOffset(), 0, n - 1), ic = std::clamp(ia + neighbourOffset(), 0, n - 1);
+        const Vec3& a = cells.point(samples_[ia]);
+        const Vec3& b = cells.point(samples_[ib]);
+        const Vec3& c = cells.point(samples_[ic]);
         Vec3 normal = cross(b - a, c - a);
         const float len = length(normal);
         if (len < 1e-3f) continue;
@@ -49,30 +84,68 @@ bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
         if (normal.y < kMinUpComponent) continue;
         Plane candidate{normal, -dot(normal, a)};
         int inliers = 0, below = 0;
-        for (int s : samples_) {
-            const float h = candidate.height(cells.point(s));
-            if (h > -kInlierMm && h < kInlierMm) ++inliers;
+        for (int k = 0; k < n; ++k) {
+            const float h = candidate.height(cells.point(samples_[k]));
+            if (h > -kInlierMm && h < kInlierMm) inliers += dot(normals_[k], normal) > kFacingDot;
             else if (h < -kBelowMm) ++below;
         }
-        if (below * 50 > n) continue;  // a table top or a step, not the floor
+        if (below * 100 > n) continue;  // a table top, a step, a tilted plane: not the floor
         if (inliers > bestInliers) {
             bestInliers = inliers;
             best = candidate;
         }
-    }
-    if (bestInliers * 10 < n) return known_;
-
-    // Refine the offset on the inliers so noise in the three samples does not tilt heights.
-    double sum = 0;
-    int count = 0;
-    for (int s : samples_) {
-        const float h = best.height(cells.point(s));
-        if (h > -kInlierMm && h < kInlierMm) {
-            sum += h;
-            ++count;
+        if (normal.y > kLevelUpComponent && inliers > levelInliers) {
+            levelInliers = inliers;
+            level = candidate;
         }
     }
-    best.offset -= static_cast<float>(sum / count);
+    if (levelInliers * 4 >= bestInliers) {
+        best = level;
+        bestInliers = levelInliers;
+    }
+    if (bestInliers * 50 < n) return known_;  // a floor that shows little of itself still counts
+
+    // Least squares on the inliers (height as a + b x + c z, the floor being near
+    // level in its own frame is not needed: the fit is in camera coordinates).
+    for (int pass = 0; pass < 2; ++pass) {
+        double sxx = 0, sxz = 0, szz = 0, sx = 0, sz = 0, sy = 0, sxy = 0, szy = 0, count = 0;
+        for (int k = 0; k < n; ++k) {
+            const Vec3& p = cells.point(samples_[k]);
+            const float h = best.height(p);
+            if (h <= -kInlierMm || h >= kInlierMm || dot(normals_[k], best.normal) <= kFacingDot) continue;
+            sxx += p.x * p.x;
+            sxz += p.x * p.z;
+            szz += p.z * p.z;
+            sx += p.x;
+            sz += p.z;
+            sy += p.y;
+            sxy += p.x * p.y;
+            szy += p.z * p.y;
+            ++count;
+        }
+        // Solve [sxx sxz sx; sxz szz sz; sx sz count] [a b c] = [sxy szy sy] for y = a x + b z + c.
+        const double m[3][3] = {{sxx, sxz, sx}, {sxz, szz, sz}, {sx, sz, count}};
+        const double v[3] = {sxy, szy, sy};
+        const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        if (count < 3 || std::fabs(det) < 1e-9) break;
+        double solution[3];
+        for (int col = 0; col < 3; ++col) {
+            double t[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) t[r][c] = c == col ? v[r] : m[r][c];
+            solution[col] = (t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
+                             t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+                             t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0])) /
+                            det;
+        }
+        // y - a x - b z - c = 0: normal (-a, 1, -b) scaled to unit length.
+        const Vec3 raw{static_cast<float>(-solution[0]), 1.0f, static_cast<float>(-solution[1])};
+        const float len = length(raw);
+        best.normal = raw * (1.0f / len);
+        best.offset = static_cast<float>(-solution[2] / len);
+    }
     plane_ = best;
     known_ = true;
     return true;

@@ -31,11 +31,13 @@ public:
 
 private:
     uint32_t nextRandom();
+    int neighbourOffset();
 
     bool known_ = false;
     Plane plane_;
     uint32_t rng_ = 0x9e3779b9u;
     std::vector<int> samples_;  // candidate cells of the current fit
+    std::vector<Vec3> normals_;  // their surface normals
 };
 
 }  // namespace usertracker

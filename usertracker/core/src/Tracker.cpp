@@ -155,7 +155,7 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     classifyCells();
     segments.run(cells, foreground.data(), unknown.data(), previous, cells.previousDepths());
     TrackChanges changes;
-    tracks.update(cells, segments, floor, clockUs, changes);
+    tracks.update(cells, segments, floor, clockUs, frames < kStartupFrames, changes);
     const uint8_t* current = tracks.labels();
     for (int i = 0; i < cells.count(); ++i) owned[i] = current[i] != 0;
     // The static scene is learned once the first frames have shown what belongs to people.

@@ -33,7 +33,6 @@ constexpr float kBandMm = 50.0f;
 constexpr int kHeadBands = 4;
 constexpr int kShoulderFirstBand = 6, kShoulderLastBand = 11;
 constexpr float kMaxHeadToShoulderRatio = 0.65f;
-constexpr float kMaxCutBodyFill = 0.85f;
 
 }  // namespace
 
@@ -96,12 +95,9 @@ bool UserTracks::looksLikePerson(const DepthCells& cells, const Segmentation& se
     // Pieces that moved in front of known background are people enough; pieces
     // never seen to move (present from the first frame) must also show a head.
     if (c.unknownBackground * 2 < c.cells) return true;
-    if (c.borderCells * 20 > c.cells) return false;
-    if (cutAtTop) {
-        // No head to see: a body fills its bounding box far less than furniture does.
-        const int boxCells = (c.maxCx - c.minCx + 1) * (c.maxCy - c.minCy + 1);
-        return c.cells < kMaxCutBodyFill * boxCells;
-    }
+    // Without a head in view a still person cannot be told from a cupboard: they
+    // become users once they move.
+    if (cutAtTop || c.borderCells * 20 > c.cells) return false;
 
     std::array<float, kShoulderLastBand + 1> bandArea{};
     for (int cy = c.minCy; cy <= c.maxCy; ++cy)
@@ -139,7 +135,7 @@ int UserTracks::nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous
 }
 
 void UserTracks::update(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
-                        uint64_t timestampUs, TrackChanges& changes) {
+                        uint64_t timestampUs, bool startingUp, TrackChanges& changes) {
     changes.newCount = changes.lostCount = 0;
     previous_.swap(labels_);
     const int componentCount = segments.componentCount();
@@ -192,7 +188,7 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
         const Component& comp = segments.component(c);
         // Where a person stood all along (the static scene behind unknown), a piece
         // near that person is theirs whatever its size: a body seen again in parts.
-        const bool personsPlace = comp.unknownBackground * 2 > comp.cells;
+        const bool personsPlace = !startingUp && comp.unknownBackground * 2 > comp.cells;
         if (comp.areaMm2 < kMaxLimbAreaMm2 || personsPlace) {
             int best = -1;
             float bestDistance = kLimbAttachMm;

@@ -36,8 +36,9 @@ class UserTracks {
 public:
     explicit UserTracks(int cellCount);
 
+    // startingUp: the static scene is not known yet (every piece is in front of the unknown).
     void update(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
-                uint64_t timestampUs, TrackChanges& changes);
+                uint64_t timestampUs, bool startingUp, TrackChanges& changes);
 
     // Per cell: 0, or 1 + index of the track owning it this frame.
     const uint8_t* labels() const { return labels_.data(); }

@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int f) { return f < 10 ? Scene{} : with(Scene{}, {person(-300, 1500), person(900, 3800)}); },
                   2, 25},
         SceneCase{"CrowdCappedAtFifteen", 40, crowd, 15, 30},
-        SceneCase{"NearPersonFromTheFirstFrame", 30, [](int) { return with(Scene{}, {person(200, 1400)}); }, 1, 15}),
+        SceneCase{"NearPersonStepsIn", 40,
+                  [](int f) { return with(Scene{}, {person(std::min(-1500.0f + 100.0f * f, 200.0f), 1400)}); }, 1,
+                  25}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Segmentation, LabelMapIsValidBeforeAnyFrame) {

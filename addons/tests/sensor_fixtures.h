@@ -1,19 +1,24 @@
 #pragma once
 
 // Helpers for the sensor-layer tests: console capture, scratch folders with
-// OpenNI configurations, the working directory, and mock nodes with the
-// properties a played-back sensor node carries.
+// OpenNI configurations and recordings, the working directory, and mock nodes
+// with the properties a played-back sensor node carries.
+
+#include "DelvoContext.h"
+#include "OniRecorder.h"
 
 #include <XnCppWrapper.h>
 #include <XnPropNames.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace sensortest {
 
@@ -104,6 +109,33 @@ public:
 private:
     std::string previous;
 };
+
+// Writes a recording of `frames` copies of one depth map (and camera image when
+// the options ask for one). Returns OpenNI's complaint, empty on success.
+inline std::string writeRecording(const std::string& oni, const scenes::OniRecorder::Options& options,
+                                  const std::vector<uint16_t>& depth, const unsigned char* rgb = nullptr,
+                                  int frames = 1) {
+    std::string error;
+    auto recorder = scenes::OniRecorder::open(oni, options, &error);
+    if (!recorder) return error;
+    for (int i = 0; i < frames; ++i) {
+        if (!recorder->writeFrame(depth.data(), rgb, &error)) return error;
+    }
+    return recorder->close(&error) ? "" : error;
+}
+
+inline scenes::OniRecorder::Options depthOnly(uint16_t maxDepth = 10000) {
+    scenes::OniRecorder::Options options;
+    options.maxDepth = maxDepth;
+    options.withImage = false;
+    return options;
+}
+
+// Opens the context from the file without showing its console line.
+inline bool openQuietly(DelvoContext& context, const std::string& file) {
+    StdoutCapture quiet;
+    return context.setupUsingXMLFile(file);
+}
 
 inline std::string env(const char* name) {
     const char* value = std::getenv(name);

@@ -1,11 +1,11 @@
 // The sensor context against real OpenNI: configurations that open, that fail
 // for each kind of reason, the default file under the data folder, updates and shutdown.
 #include "DelvoContext.h"
-#include "OniRecorder.h"
 #include "sensor_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +88,10 @@ TEST(Context, FreshContextIsNotReadyAndShutsDownWithOneLine) {
     EXPECT_EQ(out.finish(), "Shutdown\n");
 }
 
-TEST(Context, SuccessPrintsOnlyTheFileAndReleasesItsNodesAtShutdown) {
+// Marks on standard output the moment OpenNI shuts the context down.
+void XN_CALLBACK_TYPE sayOpenNIShutsDown(XnContext*, void*) { std::fputs("[OpenNI shuts down]\n", stdout); }
+
+TEST(Context, SuccessPrintsOnlyTheFileAndShutsOpenNIDownAfterSayingShutdown) {
     ScratchDir dir;
     const std::string file = dir.config("empty.xml", "");
     auto context = std::make_unique<DelvoContext>();
@@ -107,9 +110,13 @@ TEST(Context, SuccessPrintsOnlyTheFileAndReleasesItsNodesAtShutdown) {
     found.Release();
     mock.Release();
 
+    XnCallbackHandle handle = nullptr;
+    ASSERT_EQ(xnContextRegisterForShutdown(context->getXnContext().GetUnderlyingObject(), sayOpenNIShutsDown,
+                                           nullptr, &handle),
+              XN_STATUS_OK);
     StdoutCapture out;
     context.reset();
-    EXPECT_EQ(out.finish(), "Shutdown\n");
+    EXPECT_EQ(out.finish(), "Shutdown\n[OpenNI shuts down]\n");
 }
 
 TEST(Context, RelativeNameIsUsedAsGivenAgainstTheWorkingDirectory) {
@@ -149,19 +156,10 @@ TEST(Context, EmptyNameOpensTheConfiguredDefaultUnderTheDataFolder) {
 TEST(Context, UpdateAdvancesTheNodesOfARecording) {
     ScratchDir dir;
     const std::string oni = dir.path("three.oni");
-    {
-        scenes::OniRecorder::Options options;
-        options.withImage = false;
-        std::string error;
-        auto recorder = scenes::OniRecorder::open(oni, options, &error);
-        ASSERT_NE(recorder, nullptr) << error;
-        std::vector<uint16_t> depth(sensortest::kWidth * sensortest::kHeight, 1000);
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorder->writeFrame(depth.data(), nullptr, &error)) << error;
-        ASSERT_TRUE(recorder->close(&error)) << error;
-    }
+    const std::vector<uint16_t> wall(sensortest::kWidth * sensortest::kHeight, 1000);
+    ASSERT_EQ(sensortest::writeRecording(oni, sensortest::depthOnly(), wall, nullptr, 3), "");
     DelvoContext context;
-    StdoutCapture out;
-    ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("three.xml", oni)));
+    ASSERT_TRUE(sensortest::openQuietly(context, dir.recordingConfig("three.xml", oni)));
     xn::DepthGenerator depth;
     ASSERT_EQ(context.getXnContext().FindExistingNode(XN_NODE_TYPE_DEPTH, depth), XN_STATUS_OK);
     EXPECT_EQ(depth.GetFrameID(), 0u);
@@ -177,6 +175,7 @@ TEST(Context, FailedContextUpdatesWithoutEffectAndStillSaysShutdown) {
     auto context = std::make_unique<DelvoContext>();
     StdoutCapture out;
     EXPECT_FALSE(context->setupUsingXMLFile(dir.path("absent.xml")));
+    EXPECT_EQ(context->getXnContext().GetUnderlyingObject(), nullptr) << "nothing for the shutdown to release";
     context->update();
     context->update();
     EXPECT_FALSE(context->isInitialized());

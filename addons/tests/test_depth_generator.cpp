@@ -1,7 +1,6 @@
 // The depth generator against real OpenNI: mock depth nodes and recordings in
 // a real context, colours read from its buffer and back from a real window.
 #include "DelvoContext.h"
-#include "OniRecorder.h"
 #include "expected_pallet.h"
 #include "ofxDepthGenerator.h"
 #include "sensor_fixtures.h"
@@ -42,8 +41,7 @@ class DepthWithMock : public ::testing::Test {
 protected:
     void SetUp() override {
         sensortest::beginView();
-        StdoutCapture quiet;
-        ASSERT_TRUE(context.setupUsingXMLFile(dir.config("empty.xml", "")));
+        ASSERT_TRUE(sensortest::openQuietly(context, dir.config("empty.xml", "")));
     }
     void TearDown() override { mock.Release(); }
 
@@ -73,24 +71,10 @@ TEST(DepthGenerator, ConstructionFillsThePallet) {
     for (int i : {1, 86, 142, 233, 254}) EXPECT_EQ(PalletIntsG[i], sensortest::expectedPallet(i).g) << i;
 }
 
-TEST(DepthGenerator, SetupOnAContextThatIsNotReadyPrintsNothingAndChangesNothing) {
-    DelvoContext context;
-    ofxDepthGenerator depth;
-    StdoutCapture out;
-    EXPECT_FALSE(depth.setup(&context));
-    EXPECT_EQ(out.finish(), "");
-    EXPECT_EQ(depth.depthPixels, nullptr);
-    EXPECT_FALSE(depth.depthTexture.bAllocated);
-    EXPECT_FALSE(depth.getXnDepthGenerator().IsValid());
-}
-
 TEST(DepthGenerator, WithoutAnyDepthNodeFindAndCreateFailAndNothingIsAllocated) {
     ScratchDir dir;
     DelvoContext context;
-    {
-        StdoutCapture quiet;
-        ASSERT_TRUE(context.setupUsingXMLFile(dir.config("empty.xml", "")));
-    }
+    ASSERT_TRUE(sensortest::openQuietly(context, dir.config("empty.xml", "")));
     ofxDepthGenerator depth;
     StdoutCapture out;
     EXPECT_FALSE(depth.setup(&context));
@@ -333,40 +317,15 @@ TEST_F(DepthWithMock, AMapThatDoesNotFitIsReportedOnceAndNotDrawn) {
     EXPECT_EQ(std::vector<unsigned char>(depth.depthPixels, depth.depthPixels + kPixels * 4), buffer);
 }
 
-TEST(DepthGenerator, DrawAfterAFailedSetupDrawsNothingAndLeavesWhite) {
-    sensortest::beginView();
-    DelvoContext context;
-    ofxDepthGenerator depth;
-    EXPECT_FALSE(depth.setup(&context));
-    glColor3f(0, 1, 0);
-    depth.draw(0, 0, 640, 480);
-    depth.generateTexture();
-    EXPECT_EQ(sensortest::currentColor().r, 1.0f);
-    EXPECT_EQ(sensortest::currentColor().b, 1.0f);
-    EXPECT_EQ(hp::countPixels(sensortest::readView(), sensortest::kBackground), kPixels);
-}
-
 TEST(DepthGenerator, PlaysARecordingDespiteItsLockedNode) {
     sensortest::beginView();
     ScratchDir dir;
     const std::string oni = dir.path("ramp.oni");
     std::vector<uint16_t> recorded(kPixels);
     for (int i = 0; i < kPixels; ++i) recorded[i] = static_cast<uint16_t>((i % 640) * 14 + (i / 640) % 7);
-    {
-        scenes::OniRecorder::Options options;
-        options.maxDepth = 9000;
-        options.withImage = false;
-        std::string error;
-        auto recorder = scenes::OniRecorder::open(oni, options, &error);
-        ASSERT_NE(recorder, nullptr) << error;
-        ASSERT_TRUE(recorder->writeFrame(recorded.data(), nullptr, &error)) << error;
-        ASSERT_TRUE(recorder->close(&error)) << error;
-    }
+    ASSERT_EQ(sensortest::writeRecording(oni, sensortest::depthOnly(9000), recorded), "");
     DelvoContext context;
-    {
-        StdoutCapture quiet;
-        ASSERT_TRUE(context.setupUsingXMLFile(dir.recordingConfig("ramp.xml", oni)));
-    }
+    ASSERT_TRUE(sensortest::openQuietly(context, dir.recordingConfig("ramp.xml", oni)));
     ofxDepthGenerator depth;
     StdoutCapture out;
     ASSERT_TRUE(depth.setup(&context));

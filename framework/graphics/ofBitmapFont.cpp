@@ -31,6 +31,10 @@ void pushGlyphUnpackState() {
 }  // namespace
 
 void ofDrawBitmapCharacter(int character) {
+    // The table has codes 0 to 255 only; anything else would be read from beyond it.
+    if (character < 0 || character > 255) {
+        return;
+    }
     pushGlyphUnpackState();
     drawGlyph(character);
     glPopClientAttrib();

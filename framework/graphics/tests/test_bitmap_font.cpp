@@ -135,6 +135,18 @@ TEST_F(BitmapText, CharacterDrawsTheRecordsBitsAndAdvancesEightPixels) {
     }
 }
 
+TEST_F(BitmapText, CodesOutsideTheTableDrawNothingAndLeaveTheRaster) {
+    for (const int code : {-1, 256, 1000, -2147483647 - 1}) {
+        SetUp();
+        glRasterPos2f(100, 50);
+        ofDrawBitmapCharacter(code);
+        GLfloat raster[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        EXPECT_NEAR(raster[0], 100, 1e-3) << "code " << code;
+        EXPECT_EQ(litPixels(frame()), 0) << "code " << code;
+    }
+}
+
 TEST_F(BitmapText, LineFeedsStartNewLinesAtXOnTheSpecifiedRows) {
     const hp::PixelImage image = drawString("ab\ncd", 40, 30);
     EXPECT_TRUE(glyphAt(image, 'a', 40, 30));

@@ -86,13 +86,9 @@ void UserTrackerNode::setProfile(usertracker::SkeletonProfile profile) {
 }
 
 // A new frame size (another output mode) needs a tracker of that size; the
-// users of the old one are reported lost.
+// users of the old one are reported lost with the first frame of the new size.
 void UserTrackerNode::resizeTo(const usertracker::CameraModel& camera) {
-    UserId users[usertracker::kMaxUsers];
-    const int count = tracker_->users(users, usertracker::kMaxUsers);
-    for (int i = 0; i < count; ++i) {
-        raise(usertracker::TrackerEvent{usertracker::TrackerEvent::Kind::LostUser, users[i], false, {}});
-    }
+    droppedUserCount_ = tracker_->users(droppedUsers_.data(), usertracker::kMaxUsers);
     abortedCalibrations_.fill(false);
     tracker_ = std::make_unique<usertracker::Tracker>(camera, config_);
     for (std::vector<XnLabel>& mask : userMasks_) {
@@ -245,6 +241,15 @@ XnStatus UserTrackerNode::UpdateData() {
     ++frameId_;
     newFrame_ = true;
 
+    using Kind = usertracker::TrackerEvent::Kind;
+    for (int i = 0; i < droppedUserCount_; ++i) {
+        const UserId id = droppedUsers_[i];
+        if (calibrationStarted_[id]) {
+            raise(usertracker::TrackerEvent{Kind::CalibrationEnd, id, false, {}}, XN_CALIBRATION_STATUS_NO_USER);
+        }
+        raise(usertracker::TrackerEvent{Kind::LostUser, id, false, {}});
+    }
+    droppedUserCount_ = 0;
     raiseAbortedCalibrations();
     for (const usertracker::TrackerEvent& event : tracker_->drainEvents()) {
         raise(event);

@@ -106,6 +106,8 @@ private:
     std::array<std::vector<XnLabel>, usertracker::kMaxUsers + 1> userMasks_;
     std::array<bool, usertracker::kMaxUsers + 1> abortedCalibrations_{};
     std::array<bool, usertracker::kMaxUsers + 1> calibrationStarted_{};  // start raised, end not yet
+    std::array<usertracker::UserId, usertracker::kMaxUsers> droppedUsers_{};  // by a new frame size
+    int droppedUserCount_ = 0;
 };
 
 }  // namespace usertracker_module

@@ -4,6 +4,8 @@
 // come and go during an event, and the cap on users.
 #include <gtest/gtest.h>
 
+#include <XnPropNames.h>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -232,6 +234,39 @@ TEST(EventFlow, SubscribersMayLeaveAndJoinDuringAnEvent) {
     EXPECT_EQ(joiner.heard, Strings{"lost"});
     EXPECT_EQ(bystander.heard, (Strings{"new", "lost"}));
     for (Subscriber* s : {&remover, &joiner, &bystander}) s->unsubscribe();
+}
+
+// Frames of the walk-through fed to a mock depth node; once the person is a user,
+// the depth node switches to 320x240: the user is lost and tracking starts over.
+TEST(EventFlow, ANewFrameSizeLosesTheUsersOfTheOldOne) {
+    PlaybackRig source;
+    ASSERT_EQ(source.open(scenePath("ut_walk_through.oni")), "");
+    MockDepthRig rig;
+    ASSERT_EQ(rig.open(), "");
+    EventLog log(rig.user);
+    std::vector<uint16_t> frame(640 * 480);
+    while (rig.user.GetNumberOfUsers() == 0 && source.next()) {
+        const XnDepthPixel* depth = source.depth.GetDepthMap();
+        frame.assign(depth, depth + frame.size());
+        ASSERT_EQ(rig.push(frame), XN_STATUS_OK);
+    }
+    ASSERT_EQ(EventLog::about(log.older, 1), Strings{"new"});
+
+    XnMapOutputMode modes[2] = {{640, 480, 30}, {320, 240, 30}};
+    rig.depth.SetIntProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES_COUNT, 2);
+    rig.depth.SetGeneralProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES, sizeof(modes), modes);
+    ASSERT_EQ(rig.depth.SetMapOutputMode(modes[1]), XN_STATUS_OK);
+    std::vector<uint16_t> small(320 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) small[y * 320 + x] = frame[(2 * y) * 640 + 2 * x];
+    ASSERT_EQ(rig.push(small), XN_STATUS_OK);
+    EXPECT_EQ(EventLog::about(log.older, 1), (Strings{"new", "lost"}));
+    EXPECT_EQ(EventLog::frameOf(log.older, "lost", 1), rig.user.GetFrameID());
+    EXPECT_EQ(rig.user.GetNumberOfUsers(), 0);
+    const LabelMap labels = userPixels(rig.user, 0);
+    EXPECT_EQ(labels.width, 320u);
+    EXPECT_EQ(labels.height, 240u);
+    EXPECT_EQ(labels.labelled(), 0u);
 }
 
 // More than fifteen people in view: the node reports fifteen of them at most.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct ofKeyEventArgs;
+
 // The GLUT window: creates the OpenGL window, drives the application from
 // GLUT's callbacks, keeps frame count, timing and an optional frame-rate
 // limit, and turns GLUT input into application callbacks and core events.
@@ -96,4 +98,6 @@ private:
     void createWindow(int w, int h);
     void switchScreenMode();
     void clearToBackground(const float* color);
+    // The application's key callback, then on the main window the key event.
+    void deliverKey(int code, bool pressed, ofKeyEventArgs& record);
 };

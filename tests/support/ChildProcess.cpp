@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +14,15 @@ namespace hp {
 
 namespace {
 
-// Reads what is available on fd into text; false once the writer has closed it.
+using Clock = std::chrono::steady_clock;
+
+// Longest wait between two looks at whether the child has ended, while its
+// output is open and once it is closed.
+constexpr int pollSliceMillis = 20;
+constexpr int closedSliceMicros = 1000;
+
+// Appends what is available on fd to text; false once the writer has closed it
+// (or, for a non-blocking fd, when nothing is waiting).
 bool drain(int fd, std::string& text) {
     char buffer[4096];
     const ssize_t n = read(fd, buffer, sizeof(buffer));
@@ -24,13 +33,36 @@ bool drain(int fd, std::string& text) {
     return false;
 }
 
+// Reads everything still waiting on fd without blocking: a process the child
+// started may hold the write end open after the child has ended.
+void drainRest(int fd, std::string& text) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    while (drain(fd, text)) {
+    }
+}
+
+void record(int status, ChildResult& result) {
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+}
+
 } // namespace
 
 ChildResult runInChild(const std::function<int()>& body, int timeoutSeconds) {
     ChildResult result;
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    if (pipe(outPipe) != 0) {
+        result.err = "pipe() failed";
+        return result;
+    }
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
         result.err = "pipe() failed";
         return result;
     }
@@ -38,6 +70,9 @@ ChildResult runInChild(const std::function<int()>& body, int timeoutSeconds) {
     fflush(stderr);
     const pid_t pid = fork();
     if (pid < 0) {
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(fd);
+        }
         result.err = "fork() failed";
         return result;
     }
@@ -48,50 +83,53 @@ ChildResult runInChild(const std::function<int()>& body, int timeoutSeconds) {
         close(errPipe[0]);
         close(outPipe[1]);
         close(errPipe[1]);
-        // Lines reach the parent even if the child dies half-way.
-        setvbuf(stdout, nullptr, _IOLBF, 0);
+        // Lines reach the parent even if the child dies half-way. glibc keeps
+        // full buffering for a stream that has a buffer already unless it is
+        // handed a new one.
+        static char lineBuffer[BUFSIZ];
+        setvbuf(stdout, lineBuffer, _IOLBF, sizeof(lineBuffer));
         exit(body());
     }
     close(outPipe[1]);
     close(errPipe[1]);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    // Collect output until the child has ended, or kill it at the deadline.
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+    std::string* texts[2] = {&result.out, &result.err};
+    int status = 0;
+    bool ended = false;
+    while (!ended) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended && Clock::now() >= deadline) {
             kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
             result.timedOut = true;
-            break;
+            ended = true;
         }
-        if (poll(fds, 2, static_cast<int>(left.count())) <= 0) {
+        if (fds[0].fd < 0 && fds[1].fd < 0) {
+            if (!ended) {
+                usleep(closedSliceMicros);
+            }
+            continue;
+        }
+        if (poll(fds, 2, ended ? 0 : pollSliceMillis) <= 0) {
             continue;
         }
         for (int i = 0; i < 2; i++) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
-                if (!drain(fds[i].fd, i == 0 ? result.out : result.err)) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    open--;
-                }
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0 && !drain(fds[i].fd, *texts[i])) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
             }
         }
     }
-    for (pollfd& fd : fds) {
-        if (fd.fd >= 0) {
-            close(fd.fd);
+    for (int i = 0; i < 2; i++) {
+        if (fds[i].fd >= 0) {
+            drainRest(fds[i].fd, *texts[i]);
+            close(fds[i].fd);
         }
     }
-
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exited = true;
-        result.exitStatus = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    record(status, result);
     return result;
 }
 

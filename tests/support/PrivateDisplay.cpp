@@ -1,6 +1,5 @@
 #include "PrivateDisplay.h"
 
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

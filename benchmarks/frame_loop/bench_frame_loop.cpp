@@ -52,7 +52,7 @@ private:
 void measureLoop(float rate) {
     const hp::ChildResult run = hp::runInChild([rate] {
         static ofAppGlutWindow mainWindow;
-                ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
+        ofSetupOpenGL(&mainWindow, 320, 240, OF_WINDOW);
         ofRunApp(new CountingApp(rate));
         return 1;
     }, 60);

@@ -33,7 +33,9 @@ class StableDelegate : public Poco::AbstractDelegate<T> {
 // they were added, all with the same argument record, and a null sender is allowed.
 // On top of Poco it guarantees that
 //  - adding a listener that is already registered (same object and method, or same
-//    function) moves it behind the others instead of calling it twice;
+//    function) moves it behind the others instead of calling it twice; another
+//    method of the same object is a listener of its own, so that registering it
+//    never silently drops the first;
 //  - listeners added or removed during a notification take effect from the next one.
 template <class T>
 class ofEvent : public Poco::FIFOEvent<T> {

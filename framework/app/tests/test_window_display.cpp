@@ -180,7 +180,7 @@ int changeGeometry() {
     return 99;
 }
 
-TEST(WindowDisplay, GeometryChangesTakeEffectAsSpecified) {
+TEST(WindowDisplay, TitleCursorViewportAndShapeChangesTakeEffect) {
     const hp::ChildResult run = runProgram(changeGeometry);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);

@@ -45,11 +45,19 @@ const KeyCase keyCases[] = {
     {XK_Insert, 364}, {XK_a, 'a'},      {XK_space, ' '}, {XK_Return, 13},
 };
 
+// A listener behind the trace that spoils the record it is given.
+struct KeyScrambler {
+    void scramble(const void*, ofKeyEventArgs& args) { args.key = -1; }
+};
+
 int typeKeysThenEscape() {
     static ofAppGlutWindow mainWindow;
     setUpWindowAt(mainWindow, 0, 0, 320, 240);
     static EventTrace events;
     events.listen();
+    static KeyScrambler scrambler;
+    ofEvents.keyPressed += Poco::delegate(&scrambler, &KeyScrambler::scramble);
+    ofEvents.keyReleased += Poco::delegate(&scrambler, &KeyScrambler::scramble);
     auto* app = new TraceApp([](int frame) {
         if (frame == 2) {
             hp::focusCurrentWindow();
@@ -65,6 +73,9 @@ int typeKeysThenEscape() {
     return 99;
 }
 
+// The application and the trace see every code although a later listener
+// spoils each record, and escape still ends the run: the window acts on the
+// key it was given, not on what listeners left in the record.
 TEST(WindowInput, RealKeysArriveWithTheirCodesOnPressAndRelease) {
     const hp::ChildResult run = runProgram(typeKeysThenEscape);
     ASSERT_TRUE(run.exited) << hp::describe(run);

@@ -10,12 +10,19 @@
 #include <GL/freeglut.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 namespace {
 
 using Lines = std::vector<std::string>;
 
 bool has(const std::string& out, const std::string& line) {
     return out.find(line + "\n") != std::string::npos;
+}
+
+long countLines(const std::string& out, const std::string& line) {
+    const Lines lines = linesOf(out);
+    return std::count(lines.begin(), lines.end(), line);
 }
 
 int clickInTheSecondWindow() {
@@ -80,6 +87,13 @@ TEST(WindowRouting, SecondWindowInputStaysWithItAndFiresNothing) {
               Lines{})
         << run.out;
     EXPECT_EQ(run.out.find("[main window not bound]"), std::string::npos) << run.out;
+    // The second window's setup, idle and display passes fire no frame event.
+    EXPECT_EQ(countLines(run.out, "event setup"), 1) << run.out;
+    for (const char* moment : {"update", "draw"}) {
+        const long passes = countLines(run.out, std::string("app ") + moment);
+        EXPECT_GE(passes, 10) << moment << "\n" << run.out;
+        EXPECT_EQ(countLines(run.out, std::string("event ") + moment), passes) << moment << "\n" << run.out;
+    }
 }
 
 int drawThreeWindows() {

@@ -24,9 +24,18 @@ TEST(WindowState, FreshWindowHoldsTheDocumentedValues) {
     EXPECT_EQ(w.getLastFrameTime(), 0.0);
     EXPECT_TRUE(w.bSetupScreenEnabled);
     EXPECT_FALSE(w.bFrameRateLimited);
+    EXPECT_EQ(w.prevTimef, 0.0f);
+    EXPECT_EQ(w.lastButton, 0);
+    EXPECT_EQ(w.millisPerFrame, 0);
+    EXPECT_EQ(w.prevMillis, 0);
+    EXPECT_EQ(w.requestedWidth, 0);
+    EXPECT_EQ(w.requestedHeight, 0);
     EXPECT_EQ(w.windowedX, -1);
     EXPECT_EQ(w.windowedY, -1);
+    EXPECT_EQ(w.getWindowSize().x, 0);
+    EXPECT_EQ(w.getWindowSize().y, 0);
     EXPECT_EQ(w.appPtr, nullptr);
+    EXPECT_EQ(w.framesSinceResize, 0);
     EXPECT_FALSE(w.bHideBorders);
     w.disableSetupScreen();
     EXPECT_FALSE(w.bSetupScreenEnabled);

@@ -94,6 +94,29 @@ TEST(EventDelivery, AddingARegisteredListenerAgainMovesItBehindTheOthers) {
   EXPECT_EQ(fire(event, calls), (Calls{"c", "b"}));
 }
 
+// A listener is its object and method together: a second method of the same
+// object is a listener of its own, kept beside the first, never in its place.
+TEST(EventDelivery, TwoMethodsOfOneObjectAreTwoListeners) {
+  struct TwoHanded {
+    void left(const void*, ofKeyEventArgs& args) { args.key = args.key * 10 + 1; }
+    void right(const void*, ofKeyEventArgs& args) { args.key = args.key * 10 + 2; }
+  } object;
+  ofEvent<ofKeyEventArgs> event;
+  event += Poco::delegate(&object, &TwoHanded::left);
+  event += Poco::delegate(&object, &TwoHanded::right);
+  ofKeyEventArgs args;
+  event.notify(nullptr, args);
+  EXPECT_EQ(args.key, 12);
+  event += Poco::delegate(&object, &TwoHanded::left);
+  args.key = 0;
+  event.notify(nullptr, args);
+  EXPECT_EQ(args.key, 21);
+  event -= Poco::delegate(&object, &TwoHanded::right);
+  args.key = 0;
+  event.notify(nullptr, args);
+  EXPECT_EQ(args.key, 1);
+}
+
 void staticListenerA(const void*, ofKeyEventArgs& args) { args.key = args.key * 10 + 1; }
 void staticListenerB(const void*, ofKeyEventArgs& args) { args.key = args.key * 10 + 2; }
 

@@ -7,13 +7,17 @@ bool bFreeImageInited = false;
 }
 
 void ofInitFreeImage() {
-  if (bFreeImageInited) return;
-  FreeImage_Initialise(FALSE);
-  bFreeImageInited = true;
+    if (bFreeImageInited) {
+        return;
+    }
+    FreeImage_Initialise(FALSE);
+    bFreeImageInited = true;
 }
 
 void ofCloseFreeImage() {
-  if (!bFreeImageInited) return;
-  FreeImage_DeInitialise();
-  bFreeImageInited = false;
+    if (!bFreeImageInited) {
+        return;
+    }
+    FreeImage_DeInitialise();
+    bFreeImageInited = false;
 }

@@ -176,6 +176,7 @@ protected:
     void TearDown() override {
         cornerMode = OF_RECTMODE_CORNER;
         bUsingNormalizedTexCoords = false;
+        bUsingArbTex = true;
     }
 };
 
@@ -235,11 +236,21 @@ TEST_F(Texture, AllocationChoosesRectangleOrPowerOfTwoStorage) {
 }
 
 TEST_F(Texture, ThreeArgumentAllocationFollowsTheArbPreference) {
-    ASSERT_TRUE(ofGetUsingArbTex());
-    ofTexture texture;
-    texture.allocate(640, 480, GL_RGBA);
-    EXPECT_EQ(texture.target, GL_TEXTURE_RECTANGLE_ARB);
-    EXPECT_EQ(texture.textureWidth, 640);
+    ASSERT_TRUE(ofGetUsingArbTex()) << "the preference a program starts with";
+    const struct {
+        bool preferArb;
+        GLenum target;
+        float storageW, storageH;
+    } cases[] = {{true, GL_TEXTURE_RECTANGLE_ARB, 640, 480}, {false, GL_TEXTURE_2D, 1024, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preferArb ? "rectangles preferred" : "rectangles not preferred");
+        bUsingArbTex = c.preferArb;
+        ofTexture texture;
+        texture.allocate(640, 480, GL_RGBA);
+        EXPECT_EQ(texture.target, static_cast<int>(c.target));
+        EXPECT_EQ(texture.textureWidth, c.storageW);
+        EXPECT_EQ(texture.textureHeight, c.storageH);
+    }
 }
 
 TEST_F(Texture, InternalFormatChoosesTheUploadFormatAndType) {

@@ -4,14 +4,7 @@
 #include <cstdio>
 
 #include "ofUtils.h"
-
-namespace {
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr int kFps = 30;
-
-}  // namespace
+#include "ofxStreamMode.h"
 
 ofxDepthGenerator::ofxDepthGenerator()
     : depthPixels(nullptr), coloringMode(2), maxDepth(0), reportedUnfitFrame(false) {
@@ -34,12 +27,12 @@ bool ofxDepthGenerator::setup(DelvoContext* context) {
     }
     ofLog(OF_VERBOSE, "Depth camera inited");
 
-    XnMapOutputMode mode = {kWidth, kHeight, kFps};
+    XnMapOutputMode mode = ofxStreamMode();
     xnDepthGenerator.SetMapOutputMode(mode);
     maxDepth = static_cast<float>(xnDepthGenerator.GetDeviceMaxDepth());
-    depthTexture.allocate(kWidth, kHeight, GL_RGBA);
-    if (depthPixels == nullptr) depthPixels = new unsigned char[kWidth * kHeight * 4];
-    std::fill(depthPixels, depthPixels + kWidth * kHeight * 4, 0);
+    depthTexture.allocate(kStreamWidth, kStreamHeight, GL_RGBA);
+    if (depthPixels == nullptr) depthPixels = new unsigned char[kStreamWidth * kStreamHeight * 4];
+    std::fill(depthPixels, depthPixels + kStreamWidth * kStreamHeight * 4, 0);
     colorTable.build(coloringMode, maxDepth);
     xnDepthGenerator.StartGenerating();
     return true;
@@ -49,8 +42,8 @@ bool ofxDepthGenerator::fitsBuffer(const xn::DepthMetaData& frame) const {
     const unsigned long long xRes = frame.XRes();
     const unsigned long long yRes = frame.YRes();
     const unsigned long long end = frame.XOffset() + (frame.YOffset() + yRes) * xRes;
-    return frame.Data() != nullptr && xRes <= kWidth && yRes <= kHeight &&
-           end <= static_cast<unsigned long long>(kWidth) * kHeight &&
+    return frame.Data() != nullptr && xRes <= kStreamWidth && yRes <= kStreamHeight &&
+           end <= static_cast<unsigned long long>(kStreamWidth) * kStreamHeight &&
            frame.DataSize() >= xRes * yRes * sizeof(XnDepthPixel);
 }
 
@@ -64,7 +57,7 @@ void ofxDepthGenerator::generateTexture() {
     if (!fitsBuffer(frame)) {
         if (!reportedUnfitFrame) {
             ofLog(OF_WARNING, "depth map of %u by %u does not fit the %d by %d view; not drawn",
-                  frame.XRes(), frame.YRes(), kWidth, kHeight);
+                  frame.XRes(), frame.YRes(), kStreamWidth, kStreamHeight);
             reportedUnfitFrame = true;
         }
         return;
@@ -87,12 +80,12 @@ void ofxDepthGenerator::draw(float x, float y, float w, float h) {
 }
 
 bool ofxDepthGenerator::hasPixel(int x, int y) const {
-    return depthPixels != nullptr && x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+    return depthPixels != nullptr && x >= 0 && x < kStreamWidth && y >= 0 && y < kStreamHeight;
 }
 
 ofColor ofxDepthGenerator::getPixel(int x, int y) {
     if (!hasPixel(x, y)) return ofColor(0, 0, 0, 0);
-    const unsigned char* pixel = depthPixels + (y * kWidth + x) * 4;
+    const unsigned char* pixel = depthPixels + (y * kStreamWidth + x) * 4;
     return ofColor(pixel[0], pixel[1], pixel[2], 255);
 }
 

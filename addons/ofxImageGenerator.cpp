@@ -4,12 +4,10 @@
 #include <cstring>
 
 #include "ofUtils.h"
+#include "ofxStreamMode.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr int kFps = 30;
 constexpr unsigned kBytesPerPixel = 3;
 
 }  // namespace
@@ -30,17 +28,17 @@ bool ofxImageGenerator::setup(DelvoContext* context) {
     }
     ofLog(OF_VERBOSE, "Create Image Generator inited");
 
-    XnMapOutputMode mode = {kWidth, kHeight, kFps};
+    XnMapOutputMode mode = ofxStreamMode();
     xnImageGenerator.SetMapOutputMode(mode);
-    imageTexture.allocate(kWidth, kHeight, GL_RGBA);
+    imageTexture.allocate(kStreamWidth, kStreamHeight, GL_RGBA);
     // Cleared, so that the view is black rather than undefined until the first image arrives.
-    if (imagePixels == nullptr) imagePixels = new unsigned char[kWidth * kHeight * kBytesPerPixel]();
+    if (imagePixels == nullptr) imagePixels = new unsigned char[kStreamWidth * kStreamHeight * kBytesPerPixel]();
     xnImageGenerator.StartGenerating();
     return true;
 }
 
 bool ofxImageGenerator::fitsBuffer(const xn::ImageMetaData& image) const {
-    return image.XRes() <= kWidth && image.YRes() <= kHeight &&
+    return image.XRes() <= kStreamWidth && image.YRes() <= kStreamHeight &&
            image.BytesPerPixel() == kBytesPerPixel &&
            image.DataSize() >= image.XRes() * image.YRes() * kBytesPerPixel;
 }
@@ -53,13 +51,13 @@ void ofxImageGenerator::generateTexture() {
     // data: nothing to copy and nothing to warn about. The buffer is uploaded
     // as it stands (black before the first image).
     if (image.Data() == nullptr || image.DataSize() == 0) {
-        imageTexture.loadData(imagePixels, kWidth, kHeight, GL_RGB);
+        imageTexture.loadData(imagePixels, kStreamWidth, kStreamHeight, GL_RGB);
         return;
     }
     if (!fitsBuffer(image)) {
         if (!reportedUnfitImage) {
             ofLog(OF_WARNING, "camera image of %u by %u at %u bytes per pixel does not fit the %d by %d RGB view; not drawn",
-                  image.XRes(), image.YRes(), image.BytesPerPixel(), kWidth, kHeight);
+                  image.XRes(), image.YRes(), image.BytesPerPixel(), kStreamWidth, kStreamHeight);
             reportedUnfitImage = true;
         }
         return;

@@ -147,6 +147,16 @@ TEST_F(BitmapText, CodesOutsideTheTableDrawNothingAndLeaveTheRaster) {
     }
 }
 
+TEST_F(BitmapText, EmptyTextSetsTheRasterPositionAndDrawsNothing) {
+    glRasterPos2f(500, 500);
+    const hp::PixelImage image = drawString("", 10, 20);
+    GLfloat raster[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    EXPECT_NEAR(raster[0], 10, 1e-3);
+    EXPECT_NEAR(raster[1], height - 20, 1e-3) << "window rows count from the bottom";
+    EXPECT_EQ(litPixels(image), 0);
+}
+
 TEST_F(BitmapText, LineFeedsStartNewLinesAtXOnTheSpecifiedRows) {
     const hp::PixelImage image = drawString("ab\ncd", 40, 30);
     EXPECT_TRUE(glyphAt(image, 'a', 40, 30));

@@ -103,12 +103,7 @@ void measureAgainst(const char* name, const std::function<void()>& work, const s
 
 void measurePrimitives() {
     hp::openGlutTestWindow(640, 480);
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 640, 480, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    hp::usePixelProjection(640, 480);
     glEnableClientState(GL_VERTEX_ARRAY);
 
     measureAgainst("ofRect 40x30", [] { ofRect(100, 100, 40, 30); },

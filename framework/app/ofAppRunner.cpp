@@ -41,6 +41,8 @@ void ofRunApp(ofBaseApp* app) {
     ofSetDataPathRoot("../../../data/");
     atexit(ofExitCallback);
 
+    // Without a window there is nothing to drive; the exit hook still ends
+    // and deletes the application.
     if (windowCount == 0) {
         ofLog(OF_FATAL_ERROR, "ofRunApp: no window was set up; call ofSetupOpenGL first");
         exit(1);

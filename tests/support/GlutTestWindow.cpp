@@ -42,6 +42,15 @@ int openGlutTestWindow(int width, int height, int x, int y) {
     return id;
 }
 
+void usePixelProjection(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void pumpGlutEvents(int rounds) {
     for (int i = 0; i < rounds; i++) {
         glutMainLoopEvent();

@@ -11,6 +11,10 @@ bool displayAvailable();
 // window id. The window is shown once GLUT's events have been processed.
 int openGlutTestWindow(int width, int height, int x = 0, int y = 0);
 
+// Viewport and orthographic projection of the current window, width by height
+// pixels: one unit a pixel, origin at the top left, depth -1 to 1.
+void usePixelProjection(int width, int height);
+
 // Processes pending GLUT events `rounds` times, pausing a few milliseconds
 // between rounds so that the X server can map and resize windows.
 void pumpGlutEvents(int rounds = 10);

@@ -161,8 +161,10 @@ int changeGeometry() {
         case 6:
             window->setWindowShape(400, 300);
             printf("shape now %d %d\n", ofGetWidth(), ofGetHeight());
+            window->setWindowPosition(100, 120);
             break;
         case 20:
+            printf("position %.0f %.0f\n", window->getWindowPosition().x, window->getWindowPosition().y);
             printf("title '%s'\n", windowName().c_str());
             printf("GLUT size %d %d\n", glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
             printf("frame number %d\n", window->getFrameNum());
@@ -204,6 +206,7 @@ TEST(WindowDisplay, TitleCursorViewportAndShapeChangesTakeEffect) {
     ASSERT_NE(shaped, lines.end()) << run.out;
     EXPECT_NE(std::find(shaped, lines.end(), "app windowResized 400 300"), lines.end()) << run.out;
     EXPECT_TRUE(has("GLUT size 400 300")) << run.out;
+    EXPECT_TRUE(has("position 100 120")) << run.out;
     EXPECT_TRUE(has("viewport 0 0 400 300")) << run.out;
     EXPECT_TRUE(has("frame number 20")) << run.out;
     EXPECT_TRUE(has("screen 1440 900")) << run.out;

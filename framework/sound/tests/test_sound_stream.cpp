@@ -2,7 +2,7 @@
 
 #include <RtAudio.h>
 
-#include "allocation_watch.h"
+#include "deletion_watch.h"
 #include "ofSoundStream.h"
 
 namespace {

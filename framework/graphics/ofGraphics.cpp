@@ -2,7 +2,7 @@
 
 #include "ofAppRunner.h"
 
-#include <GL/glew.h>
+#include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>

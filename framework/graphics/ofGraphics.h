@@ -1,5 +1,8 @@
 #pragma once
 
+// Bitmap text (ofDrawBitmapString) is part of the drawing API; it lives beside
+// its glyph table.
+#include "ofBitmapFont.h"
 #include "ofTypes.h"
 
 // Immediate-mode drawing state and the simplest primitives. Every function

@@ -1,14 +1,29 @@
 // Cost of one notification through ofEvent and through the bare Poco::FIFOEvent
-// underneath, side by side, with 0, 1 and 4 listeners, plus the cost of
-// re-registering a listener (which ofEvent turns into a move to the end).
+// underneath, side by side, with 0, 1 and 4 listeners, in time and in heap
+// allocations (Poco copies the listener list for every notification that has
+// listeners), plus the cost of re-registering a listener (which ofEvent turns
+// into a move to the end).
 //
 // Usage: bench_events [notifications per figure]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "ofEvents.h"
+
+namespace {
+long allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  allocations++;
+  if (void* pointer = std::malloc(size != 0 ? size : 1)) return pointer;
+  throw std::bad_alloc();
+}
+void operator delete(void* pointer) noexcept { std::free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
 
 namespace {
 
@@ -19,22 +34,30 @@ struct Listener {
   long calls = 0;
 };
 
+struct NotifyCost {
+  double nanos;
+  double allocations;
+};
+
 template <class Event>
-double nanosPerNotify(int listenerCount, long notifications) {
+NotifyCost costPerNotify(int listenerCount, long notifications) {
   Event event;
   std::vector<Listener> listeners(static_cast<size_t>(listenerCount));
   for (Listener& l : listeners) event += Poco::delegate(&l, &Listener::onUpdate);
   ofEventArgs args;
+  const long allocationsBefore = allocations;
   const Clock::time_point start = Clock::now();
   for (long i = 0; i < notifications; ++i) event.notify(nullptr, args);
   const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  const long allocated = allocations - allocationsBefore;
   for (const Listener& l : listeners) {
     if (l.calls != notifications) {
       std::fprintf(stderr, "bench_events: a listener was called %ld times, not %ld\n", l.calls, notifications);
       std::exit(1);
     }
   }
-  return nanos / static_cast<double>(notifications);
+  const double count = static_cast<double>(notifications);
+  return {nanos / count, static_cast<double>(allocated) / count};
 }
 
 template <class Event>
@@ -59,12 +82,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_events: the count must be a positive number\n");
     return 2;
   }
-  std::printf("notify, ns per call (%ld calls each)\n", notifications);
-  std::printf("%10s %12s %12s %8s\n", "listeners", "ofEvent", "FIFOEvent", "ratio");
+  std::printf("notify: ns and heap allocations per call (%ld calls each)\n", notifications);
+  std::printf("%10s %12s %12s %8s %14s %14s\n", "listeners", "ofEvent", "FIFOEvent", "ratio", "allocs ofEvent",
+              "allocs FIFO");
   for (int listeners : {0, 1, 4}) {
-    const double ours = nanosPerNotify<ofEvent<ofEventArgs>>(listeners, notifications);
-    const double poco = nanosPerNotify<Poco::FIFOEvent<ofEventArgs>>(listeners, notifications);
-    std::printf("%10d %12.1f %12.1f %8.2f\n", listeners, ours, poco, ours / poco);
+    const NotifyCost ours = costPerNotify<ofEvent<ofEventArgs>>(listeners, notifications);
+    const NotifyCost poco = costPerNotify<Poco::FIFOEvent<ofEventArgs>>(listeners, notifications);
+    std::printf("%10d %12.1f %12.1f %8.2f %14.2f %14.2f\n", listeners, ours.nanos, poco.nanos, ours.nanos / poco.nanos,
+                ours.allocations, poco.allocations);
   }
   const long rounds = notifications / 4;
   const double ours = nanosPerReRegistration<ofEvent<ofEventArgs>>(rounds);

@@ -6,7 +6,7 @@
 namespace usertracker {
 namespace {
 
-constexpr float kMinAreaMm2 = 3000.0f;  // smaller than a third of a palm: noise
+constexpr float kMinAreaMm2 = 1200.0f;  // smaller than a child's hand seen end-on: noise
 
 void include(Component& c, const Vec3& p, int cx, int cy, float area) {
     if (c.cells == 0) {

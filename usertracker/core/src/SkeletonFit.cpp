@@ -9,11 +9,13 @@ namespace usertracker {
 namespace {
 
 constexpr int kMinNodes = 30;
-constexpr int kMaxExtremities = 6;
-constexpr int kMaxRounds = 10;
+constexpr int kMaxExtremities = 8;
+constexpr int kMaxRounds = 14;
 constexpr float kMinExtremityShare = 0.12f;   // of the height: shorter bumps are not limbs
 constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso from its seed
 constexpr float kTrunkHalfWidthShare = 0.085f;
+constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
+constexpr float kInFrontOfTrunkMm = 120.0f;
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
 constexpr float kFootMaxHeightShare = 0.35f;
@@ -26,6 +28,7 @@ constexpr float kHandDepthShare = 0.012f;
 constexpr float kFootDepthShare = 0.035f;  // the ankle is well behind the toes
 constexpr float kShinDepthShare = 0.028f;
 constexpr float kTipSmoothingShare = 0.02f;
+constexpr float kEndOnRadiusShare = 0.08f;
 constexpr float kLimbDepthShare = 0.03f;
 constexpr float kStraightShare = 0.93f;
 constexpr float kOnSurfaceMm = 80.0f;
@@ -145,6 +148,19 @@ Vec3 SkeletonFitter::ankleAbove(const Extremity& foot, const BodyMeasures& body)
     return shin + floorUp_ * ((sole + body.ankleHeight) - heightOf(shin));
 }
 
+int SkeletonFitter::nearestInDepth(const Vec3& around, float radiusMm) const {
+    int best = -1;
+    float bestZ = 1e30f;
+    const float r2 = radiusMm * radiusMm;
+    for (int k = 0; k < graph_.nodeCount(); ++k) {
+        const Vec3 d = graph_.point(k) - around;
+        if (dot(d, d) > r2 || graph_.point(k).z >= bestZ) continue;
+        bestZ = graph_.point(k).z;
+        best = k;
+    }
+    return best;
+}
+
 bool SkeletonFitter::isLocalMaximum(int node, float radiusMm) const {
     const Vec3& p = graph_.point(node);
     const uint32_t limit = fromSeed_[node] + static_cast<uint32_t>(10 * BodyGraph::kUnitsPerMm);
@@ -169,7 +185,8 @@ int SkeletonFitter::nodeAlongPath(int start, const Vec3& from, float lengthMm) c
 }
 
 void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
-                         const BodyMeasures& body, const BodyFit* previousFit, BodyFit& out) {
+                         const BodyMeasures& body, const Vec3& facing, const BodyFit* previousFit, BodyFit& out) {
+    facing_ = facing;
     // out may be the previous fit itself.
     const bool continuing = previousFit != nullptr && previousFit->valid;
     const Skeleton previousSkeleton = continuing ? previousFit->skeleton : Skeleton{};
@@ -206,20 +223,17 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     // Seeded in last frame's torso; when that fails (the body moved away from it),
     // in the middle of the body.
     const BodyView view0 = out.view;
-    if (continuing && solve(cells, members, count, body, nearestNode(at(previousSkeleton, Joint::Torso).position),
-                            &previousSkeleton, out))
+    if (continuing && solve(cells, members, count, body, nearestNode(at(previousSkeleton, Joint::Torso).position), out))
         return;
     out.view = view0;
-    solve(cells, members, count, body, nearestNode(mean), continuing ? &previousSkeleton : nullptr, out);
+    solve(cells, members, count, body, nearestNode(mean), out);
 }
 
 bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body,
-                           int seed, const Skeleton* previous, BodyFit& out) {
+                           int seed, BodyFit& out) {
     const int n = graph_.nodeCount();
     const Vec3 up = floorUp_;
     BodyView& view = out.view;
-    const bool continuing = previous != nullptr;
-    const Skeleton& previousSkeleton = continuing ? *previous : out.skeleton;
     graph_.distances(&seed, 1, false, fromSeed_, &parent_);
     graph_.reachIslands(fromSeed_, &parent_);
     const float H = body.height;
@@ -299,6 +313,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         if (fromSeed_[k] > torsoReach || heights_[k] > shoulderHeight || heights_[k] < hipHeight) continue;
         const Vec3& p = graph_.point(k);
         if (std::fabs(p.x - axisX) > halfTrunk) continue;
+        if (p.z < seedPoint.z - kInFrontOfTrunkMm) continue;  // an arm held in front
         torsoSurface = torsoSurface + p;
         sx += p.x;
         sz += p.z;
@@ -312,7 +327,10 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const double varX = sxx / torsoNodes - (sx / torsoNodes) * (sx / torsoNodes);
     const double covXZ = sxz / torsoNodes - (sx / torsoNodes) * (sz / torsoNodes);
     const float slope = varX > 1.0 ? static_cast<float>(std::clamp(covXZ / varX, -1.5, 1.5)) : 0.0f;
-    Vec3 left = normalized(Vec3{1, 0, slope}, {1, 0, 0});
+    // Facing the sensor, the trunk's surface gives the turn precisely; turned further
+    // (walking across), the surface seen is the side and the direction faced decides.
+    const Vec3 facingLeft = normalized(cross(facing_, up), {1, 0, 0});
+    Vec3 left = facingLeft.x > kFrontalLeftX ? normalized(Vec3{1, 0, slope}, {1, 0, 0}) : facingLeft;
     left = normalized(left - up * dot(left, up), {1, 0, 0});
 
     Skeleton& s = out.skeleton;
@@ -360,8 +378,9 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
         }
     }
-    // Sides: by position across the torso, or by last frame's positions when that fits better.
-    auto assignSides = [&](int pair[2], Joint leftJoint, Joint rightJoint, int out2[2]) {
+    // Sides: by position across the torso; one limb alone near the middle (an arm
+    // pointing at the sensor) belongs to the nearer of the two roots.
+    auto assignSides = [&](int pair[2], Joint leftRoot, Joint rightRoot, int out2[2]) {
         out2[0] = out2[1] = -1;  // [0] = the person's left, [1] = right
         auto side = [&](int e) { return dot(extremities_[e].point - torso, left); };
         if (pair[0] >= 0 && pair[1] >= 0) {
@@ -370,17 +389,16 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             out2[1] = firstIsLeft ? pair[1] : pair[0];
         } else if (pair[0] >= 0) {
             bool isLeft = side(pair[0]) > 0;
-            if (continuing) {
-                const float toLeft = distance(extremities_[pair[0]].point, at(previousSkeleton, leftJoint).position);
-                const float toRight = distance(extremities_[pair[0]].point, at(previousSkeleton, rightJoint).position);
-                if (std::fabs(side(pair[0])) < 0.05f * H) isLeft = toLeft < toRight;
+            if (std::fabs(side(pair[0])) < 0.05f * H) {
+                const Vec3& p = extremities_[pair[0]].point;
+                isLeft = distance(p, at(s, leftRoot).position) < distance(p, at(s, rightRoot).position);
             }
             out2[isLeft ? 0 : 1] = pair[0];
         }
     };
     int handSide[2], footSide[2];
-    assignSides(hands, Joint::LeftHand, Joint::RightHand, handSide);
-    assignSides(feet, Joint::LeftFoot, Joint::RightFoot, footSide);
+    assignSides(hands, Joint::LeftShoulder, Joint::RightShoulder, handSide);
+    assignSides(feet, Joint::LeftHip, Joint::RightHip, footSide);
 
     const Joint handJoints[2] = {Joint::LeftHand, Joint::RightHand};
     const Joint elbowJoints[2] = {Joint::LeftElbow, Joint::RightElbow};
@@ -402,12 +420,19 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         } else if (handSide[side] >= 0) {
             const Extremity& x = extremities_[handSide[side]];
             const Vec3 tip = centroidNear(x.point, kTipSmoothingShare * H);
-            // The hand's centre lies back from the tip along the forearm: along the limb's
-            // surface when it shows, else (pointing at the sensor) towards the shoulder.
+            // The hand's centre lies back from the tip along the forearm, which shows as
+            // the limb's surface; a hand seen end-on (pointing at the sensor, apart from
+            // the body in depth) shows its front, and the centre lies behind it.
             const int along = nodeAlongPath(x.node, tip, 2 * body.handCentre);
-            const Vec3 towardsArm = normalized((along >= 0 ? graph_.point(along) : shoulder) - tip, up * -1.0f);
-            Vec3 hand = tip + towardsArm * body.handCentre;
-            if (along >= 0) hand = behind(hand, kHandDepthShare * H);
+            Vec3 hand;
+            if (along >= 0) {
+                const Vec3 towardsArm = normalized(graph_.point(along) - tip, up * -1.0f);
+                hand = behind(tip + towardsArm * body.handCentre, kHandDepthShare * H);
+            } else {
+                const Vec3 front = centroidNear(graph_.point(nearestInDepth(x.point, kEndOnRadiusShare * H)),
+                                                kTipSmoothingShare * H);
+                hand = behind(front, body.handCentre - kHandDepthShare * H * 0.5f);
+            }
             set(s, handJoints[side], hand, 1);
             // The elbow on the arm's surface a forearm back, else from the two arm lengths.
             // The elbow from the two arm lengths, bent the way the arm's surface goes; a

@@ -38,9 +38,10 @@ class SkeletonFitter {
 public:
     explicit SkeletonFitter(const DepthCells& cells);
 
-    // previous: the last fit of this body (used for continuity), or null.
+    // previous: the last fit of this body (its torso seeds this one), or null. facing: the
+    // horizontal direction the person faces, (0, 0, -1) towards the sensor.
     void fit(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
-             const BodyMeasures& body, const BodyFit* previous, BodyFit& out);
+             const BodyMeasures& body, const Vec3& facing, const BodyFit* previous, BodyFit& out);
 
 private:
     struct Extremity {
@@ -52,11 +53,13 @@ private:
 
     // The fit from one seed node; false (out.valid false) when the torso is not found there.
     bool solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body, int seed,
-               const Skeleton* previous, BodyFit& out);
+               BodyFit& out);
     float heightOf(const Vec3& p) const;
     int nearestNode(const Vec3& target) const;
     Vec3 centroidNear(const Vec3& tip, float radiusMm) const;
     Vec3 ankleAbove(const Extremity& foot, const BodyMeasures& body) const;
+    // The node nearest to the sensor within the radius (around itself when alone).
+    int nearestInDepth(const Vec3& around, float radiusMm) const;
     // No node within the radius lies clearly farther from the seed.
     bool isLocalMaximum(int node, float radiusMm) const;
     // Walks from a limb's end towards the torso; returns the first node at least
@@ -70,6 +73,7 @@ private:
     std::array<Extremity, 8> extremities_;
     Plane floorPlane_;
     Vec3 floorUp_{0, 1, 0};
+    Vec3 facing_{0, 0, -1};
     bool floorKnown_ = false;
     float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };

@@ -11,6 +11,7 @@
 #include "SkeletonFit.h"
 #include "UserState.h"
 #include "UserTracks.h"
+#include "VecMath.h"
 
 namespace usertracker {
 namespace {
@@ -26,6 +27,9 @@ constexpr int kPoseFrames = 4;
 constexpr float kMinBodyHeightMm = 900.0f, kMaxBodyHeightMm = 2300.0f;
 constexpr float kMinHeadShareOfHighest = 0.85f;
 constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
+constexpr float kWalkingMmPerS = 350.0f;
+constexpr float kWalkSmoothing = 0.08f;
+constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
 const char* const kPoseName = "Psi";
 
 CameraModel sanitized(CameraModel c) {
@@ -71,6 +75,7 @@ struct Tracker::Impl {
     void advanceUser(UserId id, int track, float dtSeconds);
     void advanceCalibration(UserId id, UserState& u);
     void refineHeight(UserState& u);
+    void updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds);
     void advancePoseDetection(UserId id, UserState& u);
     void updateOutput(UserState& u, float dtSeconds);
     const uint16_t* currentLabels() const;
@@ -206,7 +211,8 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     int count = 0;
     const int* members = tracks.cellsOf(track, &count);
     const BodyMeasures body = u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.valid ? u.fit.view.top : 1700.0f);
-    fitter.fit(cells, members, count, floor, body, u.fit.valid ? &u.fit : nullptr, u.fit);
+    updateFacing(u, tracks.track(track).velocity, dtSeconds);
+    fitter.fit(cells, members, count, floor, body, u.facing, u.fit.valid ? &u.fit : nullptr, u.fit);
     if (u.calibrating) advanceCalibration(id, u);
     if (u.poseDetecting) advancePoseDetection(id, u);
     if (u.calibrated) refineHeight(u);
@@ -222,6 +228,19 @@ bool isMeasurable(const BodyView& v, bool valid) {
 void Tracker::Impl::refineHeight(UserState& u) {
     if (!isMeasurable(u.fit.view, u.fit.valid)) return;
     u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (u.fit.view.top - u.body.height));
+}
+
+// People face where they walk; standing, they turn back to the sensor (the screen)
+// over a second or so.
+// The walk is the centre of mass's motion over about half a second: a limb
+// joining or leaving the body's pieces moves it for a frame only.
+void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds) {
+    u.walk = lerp(u.walk, Vec3{velocityPerFrame.x, 0, velocityPerFrame.z}, kWalkSmoothing);
+    const Vec3 flat = u.walk;
+    const float speed = length(flat) / std::max(dtSeconds, 1e-3f);
+    const Vec3 target = speed > kWalkingMmPerS ? flat * (1.0f / length(flat)) : Vec3{0, 0, -1};
+    const float rate = speed > kWalkingMmPerS ? kFacingWalkRate : kFacingRestRate;
+    u.facing = normalized(lerp(u.facing, target, rate), {0, 0, -1});
 }
 
 void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {

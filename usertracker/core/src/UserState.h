@@ -21,6 +21,8 @@ struct UserState {
     int measuredFrames = 0;
     float measuredHeightSum = 0;
     BodyMeasures body;
+    Vec3 facing{0, 0, -1};  // horizontal, towards the sensor until the person walks
+    Vec3 walk;              // smoothed horizontal motion of the centre of mass, mm per frame
     BodyFit fit;
     Skeleton output;
     std::array<OneEuroFilter, kJointCount * 3> filters;

@@ -9,7 +9,11 @@ Harness::Harness(const usertracker::TrackerConfig& config, bool calibrationFlow)
       depth_(static_cast<size_t>(camera_.width) * camera_.height) {}
 
 void Harness::step(const Scene& scene) {
-    scene.render(camera_, depth_.data());
+    if (!hasRendered_ || !scene.sameAs(rendered_)) {
+        scene.render(camera_, depth_.data());
+        rendered_ = scene;
+        hasRendered_ = true;
+    }
     step(depth_.data());
 }
 

@@ -20,7 +20,7 @@ class Harness {
 public:
     explicit Harness(const usertracker::TrackerConfig& config = {}, bool calibrationFlow = true);
 
-    // Renders and processes one frame.
+    // Renders (unless the scene is the last one rendered) and processes one frame.
     void step(const Scene& scene);
     // Processes a raw depth frame.
     void step(const uint16_t* depth);
@@ -40,6 +40,8 @@ private:
     usertracker::Tracker tracker_;
     bool calibrationFlow_;
     std::vector<uint16_t> depth_;
+    Scene rendered_;
+    bool hasRendered_ = false;
     std::vector<LoggedEvent> events_;
     int frame_ = 0;
 };

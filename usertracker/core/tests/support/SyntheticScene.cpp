@@ -136,6 +136,23 @@ Figure standingPerson(float x, float z, float height, Arm left, Arm right, float
     return f;
 }
 
+bool Scene::sameAs(const Scene& other) const {
+    auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (floorY != other.floorY || wallZ != other.wallZ || boxes.size() != other.boxes.size() ||
+        people.size() != other.people.size())
+        return false;
+    for (size_t k = 0; k < boxes.size(); ++k)
+        if (!same(boxes[k].min, other.boxes[k].min) || !same(boxes[k].max, other.boxes[k].max)) return false;
+    for (size_t k = 0; k < people.size(); ++k) {
+        if (people[k].parts.size() != other.people[k].parts.size()) return false;
+        for (size_t j = 0; j < people[k].parts.size(); ++j) {
+            const Capsule &a = people[k].parts[j], &b = other.people[k].parts[j];
+            if (!same(a.a, b.a) || !same(a.b, b.b) || a.radius != b.radius) return false;
+        }
+    }
+    return true;
+}
+
 void Scene::render(const usertracker::CameraModel& camera, uint16_t* depth) const {
     const double xToZ = 2.0 * std::tan(camera.fovH / 2.0), yToZ = 2.0 * std::tan(camera.fovV / 2.0);
     // Pixel rectangles each person can cover, so most pixels test only the room.

@@ -40,6 +40,7 @@ struct Scene {
 
     // depth: camera.width * camera.height values in mm, 0 where nothing is hit in range.
     void render(const usertracker::CameraModel& camera, uint16_t* depth) const;
+    bool sameAs(const Scene& other) const;
 };
 
 }  // namespace fixture

@@ -1,0 +1,131 @@
+// Joint estimates against the rendered truth: scenes rendered in memory with the
+// sensor model, each held still for a second after a short approach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Renderer.h"
+#include "usertracker/Tracker.h"
+
+namespace {
+
+using usertracker::Joint;
+using usertracker::TrackerEvent;
+using usertracker::UserId;
+
+constexpr int kJoints = usertracker::kJointCount;
+
+struct PoseCase {
+    friend void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* keys;       // key lines for person "p" after its start
+    float maxHeadMm;        // median over the held second
+    float maxHandMm;        // both hands (confidence 0.5 or more)
+    float maxOtherMm;       // median of every other joint
+};
+
+struct Errors {
+    std::vector<float> perJoint[kJoints];
+    int trackedFrames = 0;
+    int handOrderFrames = 0, handOrderAgreed = 0;  // frames where one hand is clearly nearer
+    float median(int j) const {
+        std::vector<float> v = perJoint[j];
+        if (v.empty()) return 1e9f;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+// Renders the scene, runs the program's calibration flow, and collects joint errors
+// over the frames from `from` on.
+Errors run(const std::string& text, int from) {
+    scenes::Scene scene;
+    std::string error;
+    EXPECT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
+    scenes::Renderer renderer(scene);
+    usertracker::Tracker tracker{usertracker::CameraModel{}};
+    std::vector<uint16_t> depth(static_cast<size_t>(renderer.width()) * renderer.height());
+    scenes::TruthFrame truth;
+    Errors out;
+    for (int i = 0; i < renderer.frameCount(); ++i) {
+        renderer.renderFrame(i, depth.data(), nullptr, &truth);
+        tracker.processFrame(depth.data(), truth.timestampUs);
+        for (const TrackerEvent& e : tracker.drainEvents()) {
+            if (e.kind == TrackerEvent::Kind::NewUser) tracker.requestCalibration(e.user, true);
+            if (e.kind == TrackerEvent::Kind::CalibrationEnd) {
+                if (e.success) tracker.startTracking(e.user);
+                else tracker.requestCalibration(e.user, true);
+            }
+        }
+        if (i < from || truth.persons.empty()) continue;
+        const std::vector<UserId> users = tracker.users();
+        if (users.size() != 1 || !tracker.isTracking(users[0])) continue;
+        ++out.trackedFrames;
+        const auto& person = truth.persons[0];
+        for (int j = 0; j < kJoints; ++j) {
+            const usertracker::JointEstimate e = tracker.joint(users[0], static_cast<Joint>(j));
+            if (e.confidence < 0.5f) continue;
+            const scenes::Vec3 t = person.joints[j].real;
+            out.perJoint[j].push_back(std::sqrt((e.position.x - t.x) * (e.position.x - t.x) +
+                                                (e.position.y - t.y) * (e.position.y - t.y) +
+                                                (e.position.z - t.z) * (e.position.z - t.z)));
+        }
+        // The program steers with the hand nearer to the sensor.
+        const float truthGap = person.joints[8].real.z - person.joints[5].real.z;
+        if (std::fabs(truthGap) > 100.0f) {
+            const float gap = tracker.joint(users[0], Joint::RightHand).position.z -
+                              tracker.joint(users[0], Joint::LeftHand).position.z;
+            ++out.handOrderFrames;
+            out.handOrderAgreed += (gap < 0) == (truthGap < 0);
+        }
+    }
+    return out;
+}
+
+class JointAccuracy : public ::testing::TestWithParam<PoseCase> {};
+
+TEST_P(JointAccuracy, HeldPose) {
+    const PoseCase& c = GetParam();
+    const std::string text = std::string("duration 2\nseed 5\nroom width 6000 depth 5000 height 2700\n"
+                                         "person p height 1750\n") + c.keys;
+    const Errors e = run(text, 35);
+    ASSERT_GE(e.trackedFrames, 20) << "the person should be tracked over the held second";
+    EXPECT_LE(e.median(0), c.maxHeadMm) << "head";
+    EXPECT_LE(e.median(5), c.maxHandMm) << "left hand";
+    EXPECT_LE(e.median(8), c.maxHandMm) << "right hand";
+    for (int j = 0; j < kJoints; ++j) {
+        if (j == 0 || j == 5 || j == 8) continue;
+        EXPECT_LE(e.median(j), c.maxOtherMm) << "joint " << j;
+    }
+    EXPECT_EQ(e.handOrderAgreed, e.handOrderFrames) << "the nearer hand";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, JointAccuracy,
+    ::testing::Values(
+        PoseCase{"ArmsDown", "key p 0 pos 0 2600 face 0\n", 40, 60, 70},
+        PoseCase{"PointingAtTheSensor", "key p 0 pos 200 2300 face 0 right down\nkey p 0.8 right point\n", 40, 60, 80},
+        // The elbow of a forearm pointing at the sensor hides behind the hand: inferred.
+        PoseCase{"HandInFrontOfTheChest", "key p 0 pos -200 2400 face 0 left down\nkey p 0.8 left front\n", 40, 60, 130},
+        PoseCase{"Psi", "key p 0 pos 0 2800 face 0 left down right down\nkey p 0.8 left psi right psi\n", 40, 50, 90},
+        PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
+        // Walking across, the far arm swings behind the body: its hand is inferred.
+        PoseCase{"WalkingAcross", "key p 0 pos -900 2700 face 90\nkey p 2 pos 900 2700\n", 50, 220, 110}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JointAccuracy, ChildAndTallAdultKeepTheirProportions) {
+    for (const char* height : {"1200", "1950"}) {
+        const std::string text = std::string("duration 2\nseed 9\nroom width 6000 depth 5000 height 2700\nperson p height ") +
+                                 height + "\nkey p 0 pos 0 2700 face 0 right down\nkey p 0.8 right point\n";
+        const Errors e = run(text, 35);
+        ASSERT_GE(e.trackedFrames, 20) << height;
+        EXPECT_LE(e.median(0), 45) << height;
+        EXPECT_LE(e.median(8), 60) << height;
+        EXPECT_LE(e.median(2), 60) << height;
+    }
+}
+
+}  // namespace

@@ -10,9 +10,8 @@
 
 namespace hp {
 
-std::string toString(const Pixel& p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
+void PrintTo(const Pixel& p, std::ostream* out) {
+    *out << "(" << int{p.r} << ", " << int{p.g} << ", " << int{p.b} << ", " << int{p.a} << ")";
 }
 
 PixelImage readBackBuffer(int x, int y, int width, int height, int windowHeight) {

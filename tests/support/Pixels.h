@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ struct Pixel {
     bool operator!=(const Pixel& o) const { return !(*this == o); }
 };
 
-std::string toString(const Pixel& p);
+// How GoogleTest shows a pixel in a failure message: "(r, g, b, a)".
+void PrintTo(const Pixel& p, std::ostream* out);
 
 // A block of pixels, row 0 at the top.
 struct PixelImage {

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -103,6 +105,11 @@ int drawThreeWindows() {
     setUpWindowAt(windowObjects[2], 0, 170, 100, 80);
     auto* app = new TraceApp([](int frame) {
         printf("frames in update %d %d %d\n", windows[0]->frameCount, windows[1]->frameCount, windows[2]->frameCount);
+        if (frame == 5) {
+            // The clock counts whole milliseconds and a pass may take less: a
+            // pause gives every window's next idle pass a frame time above 0.
+            usleep(5000);
+        }
         if (frame == 6) {
             for (int i = 0; i < 3; i++) {
                 windows[i]->bind();

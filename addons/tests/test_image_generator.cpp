@@ -179,7 +179,7 @@ TEST_F(ImageWithMock, AnImageThatIsNotRgbIsReportedOnceAndNotCopied) {
     EXPECT_EQ(bufferOf(image), rgb);
 }
 
-TEST(ImageGenerator, PlaysTheImagesOfARecordingDespiteItsLockedNode) {
+TEST(ImageGenerator, PlaysARecordingFromABlackSilentStartDespiteItsLockedNode) {
     sensortest::beginView();
     ScratchDir dir;
     const std::string oni = dir.path("camera.oni");

@@ -256,6 +256,7 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
     }
 
     // 5. Advance every track: seen, confirmed, or gone.
+    bool dropped = false;
     for (int t = 0; t < kMaxTracks; ++t) {
         Track& track = tracks_[t];
         if (!track.active) continue;
@@ -271,11 +272,13 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
             track.velocity = track.velocity * 0.8f;
             if (!track.isUser) {
                 track.active = false;
+                dropped = true;
                 continue;
             }
             if (timestampUs - track.lastSeenUs >= kLostAfterUs) {
                 changes.lostUsers[changes.lostCount++] = track.id;
                 track = Track{};
+                dropped = true;
                 continue;
             }
         }
@@ -289,8 +292,9 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
         }
     }
     // Cells of dropped tracks are nobody's.
-    for (int i = 0; i < n; ++i)
-        if (labels_[i] && !tracks_[labels_[i] - 1].active) labels_[i] = 0;
+    if (dropped)
+        for (int i = 0; i < n; ++i)
+            if (labels_[i] && !tracks_[labels_[i] - 1].active) labels_[i] = 0;
     collectCells(cells);
 }
 

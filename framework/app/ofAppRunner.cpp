@@ -9,6 +9,7 @@
 #include "ofSoundStream.h"
 #include "ofUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 ofBaseApp* OFSAptr = nullptr;
@@ -24,6 +25,12 @@ void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
     auto* glutWindow = dynamic_cast<ofAppGlutWindow*>(windowPtr);
     if (glutWindow == nullptr) {
         ofLog(OF_ERROR, "ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored");
+        return;
+    }
+    // A second set-up would orphan the window's first GLUT window and route
+    // two registry entries to one object.
+    if (std::find(windows, windows + windowCount, glutWindow) != windows + windowCount) {
+        ofLog(OF_ERROR, "ofSetupOpenGL: this window is set up already; call ignored");
         return;
     }
     window = glutWindow;

@@ -228,21 +228,31 @@ TEST(RunnerLifecycle, FourthWindowIsIgnored) {
     EXPECT_EQ(linesOf(run.out), (Lines{"count 3", "bound is third 1", "fourth id 0", "next GLUT window 4"}));
 }
 
-int registerAWindowOfAnotherKind() {
+int registerRefusedWindows() {
     static ofAppBaseWindow notGlut;
     ofSetupOpenGL(&notGlut, 200, 100, OF_WINDOW);
     ofSetupOpenGL(nullptr, 200, 100, OF_WINDOW);
-    printf("count %d\n", windowCount);
-    printf("bound %d\n", window != nullptr ? 1 : 0);
+    printf("count %d bound %d\n", windowCount, window != nullptr ? 1 : 0);
+    static ofAppGlutWindow mainWindow, second;
+    ofSetupOpenGL(&mainWindow, 200, 100, OF_WINDOW);
+    ofSetupOpenGL(&second, 200, 100, OF_WINDOW);
+    const int mainId = mainWindow.windowId;
+    ofSetupOpenGL(&mainWindow, 300, 200, OF_WINDOW);
+    printf("count %d bound is second %d main id kept %d\n", windowCount, window == &second ? 1 : 0,
+           mainWindow.windowId == mainId ? 1 : 0);
+    // GLUT numbers its windows 1, 2, 3, ...: the next one shows how many exist.
+    printf("next GLUT window %d\n", glutCreateWindow(""));
     return 0;
 }
 
-TEST(RunnerLifecycle, OnlyGlutWindowsAreRegistered) {
-    const hp::ChildResult run = runProgram(registerAWindowOfAnotherKind);
+TEST(RunnerLifecycle, OnlyGlutWindowsNotSetUpBeforeAreRegistered) {
+    const hp::ChildResult run = runProgram(registerRefusedWindows);
     ASSERT_TRUE(run.exited) << hp::describe(run);
     EXPECT_EQ(linesOf(run.out), (Lines{"OF_ERROR: ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored",
                                        "OF_ERROR: ofSetupOpenGL: only an ofAppGlutWindow can be set up; window ignored",
-                                       "count 0", "bound 0"}));
+                                       "count 0 bound 0",
+                                       "OF_ERROR: ofSetupOpenGL: this window is set up already; call ignored",
+                                       "count 2 bound is second 1 main id kept 1", "next GLUT window 3"}));
 }
 
 int setUpWithoutDisplay() {

@@ -16,6 +16,7 @@ constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso fro
 constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
 constexpr float kInFrontOfTrunkMm = 120.0f;
+constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
 constexpr float kFootMaxHeightShare = 0.35f;
@@ -307,7 +308,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const float halfTrunk = kTrunkHalfWidthShare * H;
     for (int k = 0; k < count && !view.cutAtSide; ++k) {
         const int cx = members[k] % cells.width();
-        view.cutAtSide = (cx == 0 || cx == cells.width() - 1) && std::fabs(cells.point(members[k]).x - axisX) < halfTrunk;
+        view.cutAtSide = (cx == 0 || cx == cells.width() - 1) && std::fabs(cells.point(members[k]).x - axisX) < kCutTrunkShare * halfTrunk;
     }
     for (int k = 0; k < n; ++k) {
         if (fromSeed_[k] > torsoReach || heights_[k] > shoulderHeight || heights_[k] < hipHeight) continue;

@@ -24,7 +24,7 @@ struct BodyView {
     float bottom = 0;         // lowest visible point above the floor
     float highest = 0;        // highest point of the body (a raised hand above the head)
     bool cutAtTop = false;    // the body leaves the image at the top
-    bool cutAtSide = false;   // the trunk reaches the image's left or right edge
+    bool cutAtSide = false;   // the image's left or right edge runs through the middle of the trunk
     bool headFound = false;
 };
 

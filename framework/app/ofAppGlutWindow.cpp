@@ -64,6 +64,11 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     }
     chooseDisplayMode();
     windowMode = screenMode;
+    // A mode outside the three would never be switched to or left again.
+    if (windowMode != OF_WINDOW && windowMode != OF_FULLSCREEN && windowMode != OF_GAME_MODE) {
+        ofLog(OF_ERROR, "unknown screen mode %d; opening a window", screenMode);
+        windowMode = OF_WINDOW;
+    }
     bScreenModeChanged = true;
 
     if (windowMode == OF_GAME_MODE) {

@@ -263,6 +263,31 @@ TEST(WindowDisplay, FullScreenChosenAtSetupBeginsAtTheFirstPass) {
         << run.out;
 }
 
+int startInUnknownMode() {
+    static ofAppGlutWindow mainWindow;
+    setUpWindowAt(mainWindow, 0, 0, 320, 240, 7);
+    ofRunApp(new TraceApp([](int frame) {
+        if (frame == 3) {
+            printf("mode %d size %d %d\n", window->getWindowMode(), ofGetWidth(), ofGetHeight());
+            window->toggleFullscreen();
+        }
+        if (frame == 10) {
+            printf("toggled mode %d size %d %d\n", window->getWindowMode(), ofGetWidth(), ofGetHeight());
+            pressEscape();
+        }
+    }));
+    return 99;
+}
+
+TEST(WindowDisplay, UnknownScreenModeOpensAnOrdinaryWindow) {
+    const hp::ChildResult run = runProgram(startInUnknownMode);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(linesStartingWith(run.out, {"OF_", "mode", "toggled"}),
+              (Lines{"OF_ERROR: unknown screen mode 7; opening a window", "mode 0 size 320 240",
+                     "toggled mode 1 size 1440 900"}))
+        << run.out;
+}
+
 // The decorations field of the window's Motif hints, or -1 without hints.
 long motifDecorations() {
     Display* display = glXGetCurrentDisplay();

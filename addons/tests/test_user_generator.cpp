@@ -17,8 +17,8 @@ using sensortest::ScratchDir;
 using sensortest::StdoutCapture;
 using usertest::Rig;
 
-const hp::Pixel kRed = {255, 0, 0, 255};
-const hp::Pixel kGreen = {0, 255, 0, 255};
+using usertest::kGreen;
+using usertest::kRed;
 
 // Draws the generator into a cleared view and reads it back.
 hp::PixelImage drawnBy(ofxUserGenerator& user) {
@@ -173,16 +173,19 @@ TEST(UserGeneratorDrawing, NobodyTrackedDrawsARedDotAndNoLimb) {
 
 TEST(UserGeneratorPose, APoseNameIsCutToTheBufferNeverPastIt) {
     struct Case {
-        std::string name;
+        const char* name;  // null: the module named no pose
         std::string stored;
     };
     const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
+    const std::string twenty = nineteen + "T";
+    const std::string eighty(80, 'x');
     const Case cases[] = {
         {"Psi", "Psi"},
         {"", ""},
-        {nineteen, nineteen},
-        {nineteen + "T", nineteen},
-        {std::string(80, 'x'), std::string(19, 'x')},
+        {nullptr, ""},
+        {nineteen.c_str(), nineteen},
+        {twenty.c_str(), nineteen},
+        {eighty.c_str(), std::string(19, 'x')},
     };
     for (const Case& c : cases) {
         struct {
@@ -190,9 +193,10 @@ TEST(UserGeneratorPose, APoseNameIsCutToTheBufferNeverPastIt) {
             XnChar guard[8];
         } room;
         std::memset(&room, '#', sizeof(room));
-        ofxUserGenerator::storeCalibrationPose(room.pose, c.name.c_str());
-        EXPECT_EQ(std::string(room.pose), c.stored);
-        EXPECT_EQ(std::string(room.guard, sizeof(room.guard)), std::string(8, '#')) << c.name;
+        ofxUserGenerator::storeCalibrationPose(room.pose, c.name);
+        const std::string label = c.name ? c.name : "(null)";
+        EXPECT_EQ(std::string(room.pose), c.stored) << label;
+        EXPECT_EQ(std::string(room.guard, sizeof(room.guard)), std::string(8, '#')) << label;
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const hp::Pixel kRed = {255, 0, 0, 255};
+using usertest::kRed;
 
 struct LimbRow {
     ofxLimb ofxTrackedUser::*member;

@@ -24,30 +24,9 @@ using sensortest::ScratchDir;
 using sensortest::StdoutCapture;
 using usertest::Rig;
 
-const hp::Pixel kRed = {255, 0, 0, 255};
-const hp::Pixel kGreen = {0, 255, 0, 255};
+using usertest::kGreen;
+using usertest::kRed;
 const std::string kSuccessLine = "+++++++++++++++++++++++ Succesfully tracked user: ";
-
-const char* truthName(XnSkeletonJoint joint) {
-    switch (joint) {
-        case XN_SKEL_HEAD: return "head";
-        case XN_SKEL_NECK: return "neck";
-        case XN_SKEL_TORSO: return "torso";
-        case XN_SKEL_LEFT_SHOULDER: return "left_shoulder";
-        case XN_SKEL_LEFT_ELBOW: return "left_elbow";
-        case XN_SKEL_LEFT_HAND: return "left_hand";
-        case XN_SKEL_RIGHT_SHOULDER: return "right_shoulder";
-        case XN_SKEL_RIGHT_ELBOW: return "right_elbow";
-        case XN_SKEL_RIGHT_HAND: return "right_hand";
-        case XN_SKEL_LEFT_HIP: return "left_hip";
-        case XN_SKEL_LEFT_KNEE: return "left_knee";
-        case XN_SKEL_LEFT_FOOT: return "left_foot";
-        case XN_SKEL_RIGHT_HIP: return "right_hip";
-        case XN_SKEL_RIGHT_KNEE: return "right_knee";
-        case XN_SKEL_RIGHT_FOOT: return "right_foot";
-        default: return "";
-    }
-}
 
 // Plays the whole scene; calls check(frameId) once for every new depth frame.
 // A wait returns for each stream, so a depth frame can take more than one.
@@ -72,17 +51,6 @@ std::string playScene(Rig& rig, const std::string& scene, const std::string& ext
     }
     EXPECT_EQ(static_cast<int>(last), lastFrame) << "the whole scene played";
     return console;
-}
-
-// Positions of `needles` in `text`, each searched after the previous one; npos when missing.
-bool inOrder(const std::string& text, std::initializer_list<std::string> needles) {
-    size_t at = 0;
-    for (const std::string& n : needles) {
-        at = text.find(n, at);
-        if (at == std::string::npos) return false;
-        at += n.size();
-    }
-    return true;
 }
 
 // Joints whose projected position the module places reliably in this scene;
@@ -116,13 +84,13 @@ void expectLimbsFromSkeleton(Rig& rig, ofxTrackedUser& slot, XnUInt32 frame) {
 }
 
 TEST(UserTracking, PersonWalkingInIsCalibratedTrackedAndBoundToSlotZero) {
-    usertest::Truth truth;
-    ASSERT_TRUE(truth.load(usertest::scenePath("walk_in_point", ".truth")));
+    std::vector<scenes::TruthFrame> truth;
+    ASSERT_TRUE(usertest::loadTruth("walk_in_point", &truth));
     Rig rig;
     int trackedFrames = 0;
     double errorSum = 0;
     int errorCount = 0, coreCount = 0, coreNear = 0;
-    const std::string out = playScene(rig, "walk_in_point", "", truth.lastFrame(), [&](XnUInt32 frame) {
+    const std::string out = playScene(rig, "walk_in_point", "", usertest::lastFrameId(truth), [&](XnUInt32 frame) {
         ofxTrackedUser* slot = rig.user.getTrackedUser(0);
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(rig.user.foundUser, slot->isTracked) << "one person: slot 0 or nobody";
@@ -131,31 +99,32 @@ TEST(UserTracking, PersonWalkingInIsCalibratedTrackedAndBoundToSlotZero) {
         ASSERT_EQ(slot->id, 1u);
         expectLimbsFromSkeleton(rig, *slot, frame);
 
-        const usertest::TruthFrame* t = truth.frame(static_cast<int>(frame));
+        const scenes::TruthFrame* t = usertest::truthFrame(truth, static_cast<int>(frame));
         ASSERT_NE(t, nullptr) << frame;
-        const auto& joints = t->joints.at(1);
+        const scenes::PersonTruth* person = usertest::truthPerson(*t, 1);
+        ASSERT_NE(person, nullptr) << frame;
         for (int l = 0; l < ofxTrackedUser::kNumLimbs; ++l) {
             const ofxLimb& limb = *slot->limb(l);
             if (!limb.found) continue;
             const std::pair<XnSkeletonJoint, const ofPoint*> ends[] = {{limb.startJoint, &limb.begin},
                                                                        {limb.endJoint, &limb.end}};
             for (const auto& [joint, point] : ends) {
-                const usertest::TruthJoint& j = joints.at(truthName(joint));
-                const float e = usertest::distance2d(point->x, point->y, j.px, j.py);
+                const scenes::Joint truthJoint = usertest::sceneJoint(joint);
+                ASSERT_LT(truthJoint, scenes::kJointCount) << joint;
+                const scenes::Vec3& j = person->joints[truthJoint].projective;
+                const float e = usertest::distance2d(point->x, point->y, j.x, j.y);
                 errorSum += e;
                 ++errorCount;
                 if (isCoreJoint(joint)) {
                     ++coreCount;
-                    coreNear += e < 30.0f && std::abs(point->z - j.pz) < 300.0f;
+                    coreNear += e < 30.0f && std::abs(point->z - j.z) < 300.0f;
                 }
             }
         }
     });
-    EXPECT_TRUE(inOrder(out, {"New User 1\n", "Calibration started for user 1\n",
-                              kSuccessLine + "1\n"}))
-        << out;
+    EXPECT_TRUE(usertest::inOrder(out, {"New User 1\n", "Calibration started for user 1\n", kSuccessLine + "1\n"}));
     EXPECT_EQ(out.find("Lost user"), std::string::npos) << out;
-    EXPECT_GT(trackedFrames, truth.lastFrame() / 2);
+    EXPECT_GT(trackedFrames, usertest::lastFrameId(truth) / 2);
     ASSERT_GT(errorCount, 0);
     EXPECT_LT(errorSum / errorCount, 25.0) << "mean distance to the true joints, in depth-image pixels";
     EXPECT_GT(coreNear, coreCount * 9 / 10) << "head, torso and hips within 30 px and 300 mm of the truth";
@@ -244,11 +213,11 @@ class CalibrationFlow : public ::testing::TestWithParam<FlowCase> {};
 
 TEST_P(CalibrationFlow, ConsoleFollowsTheFlow) {
     const FlowCase& c = GetParam();
-    usertest::Truth truth;
-    ASSERT_TRUE(truth.load(usertest::scenePath(c.scene, ".truth")));
+    std::vector<scenes::TruthFrame> truth;
+    ASSERT_TRUE(usertest::loadTruth(c.scene, &truth));
     Rig rig;
     const std::string nodes = c.needPose < 0 ? "" : usertest::userNode(c.needPose, 1);
-    const std::string out = playScene(rig, c.scene, nodes, truth.lastFrame(), [](XnUInt32) {});
+    const std::string out = playScene(rig, c.scene, nodes, usertest::lastFrameId(truth), [](XnUInt32) {});
     std::map<int, UserFlow> users;
     ASSERT_TRUE(followsTheFlow(out, c.needPose == 1, users));
     const UserFlow& first = users[1];
@@ -299,14 +268,14 @@ class SlotBinding : public ::testing::TestWithParam<const char*> {};
 // Slot i shows the i-th user of the users query while that user is tracked; a
 // slot whose user is not tracked keeps everything it held.
 TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
-    usertest::Truth truth;
-    ASSERT_TRUE(truth.load(usertest::scenePath(GetParam(), ".truth")));
+    std::vector<scenes::TruthFrame> truth;
+    ASSERT_TRUE(usertest::loadTruth(GetParam(), &truth));
     Rig rig;
     // As set up: unbound, nothing found, every point at the origin.
     const SlotState unbound{kNoUserId, false, std::vector<float>(7 * ofxTrackedUser::kNumLimbs, 0)};
     std::vector<SlotState> before(15, unbound);
     int framesWithTwo = 0, keptAfterTracking = 0;
-    playScene(rig, GetParam(), "", truth.lastFrame(), [&](XnUInt32 frame) {
+    playScene(rig, GetParam(), "", usertest::lastFrameId(truth), [&](XnUInt32 frame) {
         ASSERT_EQ(rig.user.getNumTrackedUsers(), 15) << "slots, whoever is in view";
         xn::UserGenerator& node = *rig.user.getXnUserGenerator();
         XnUserID ids[15];
@@ -341,10 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SlotBinding, ::testing::Values("crossing"));
 // through its middle, the status dot green; once nobody is tracked any more the
 // dot turns red while the kept skeletons are still drawn.
 TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
-    usertest::Truth truth;
-    ASSERT_TRUE(truth.load(usertest::scenePath("two_people", ".truth")));
+    std::vector<scenes::TruthFrame> truth;
+    ASSERT_TRUE(usertest::loadTruth("two_people", &truth));
     Rig rig;
-    playScene(rig, "two_people", "", truth.lastFrame(), [](XnUInt32) {});
+    playScene(rig, "two_people", "", usertest::lastFrameId(truth), [](XnUInt32) {});
     ASSERT_TRUE(rig.user.foundUser);
 
     sensortest::beginView();
@@ -382,8 +351,8 @@ TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
 // A user node the configuration declares stays in the context when a generator
 // set up on it goes away; that generator's callbacks must go with it.
 TEST(UserTrackingLifetime, AGeneratorGoneHearsNothingMore) {
-    usertest::Truth truth;
-    ASSERT_TRUE(truth.load(usertest::scenePath("two_people", ".truth")));
+    std::vector<scenes::TruthFrame> truth;
+    ASSERT_TRUE(usertest::loadTruth("two_people", &truth));
     ScratchDir dir;
     DelvoContext context;
     ofxDepthGenerator depth;
@@ -400,12 +369,7 @@ TEST(UserTrackingLifetime, AGeneratorGoneHearsNothingMore) {
     {
         StdoutCapture capture;
         ASSERT_TRUE(user.setup(&context, &depth));
-        for (int wait = 0; wait < 4 * truth.lastFrame() &&
-                           static_cast<int>(depth.getXnDepthGenerator().GetFrameID()) < truth.lastFrame();
-             ++wait) {
-            context.update();
-            user.update();
-        }
+        usertest::playUntil(context, depth, user, usertest::lastFrameId(truth));
         console = capture.finish();
     }
     EXPECT_TRUE(user.foundUser);

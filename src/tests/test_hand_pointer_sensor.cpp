@@ -17,16 +17,11 @@ using sensortest::ScratchDir;
 // A recording whose depth grows from left to right, so every column has a colour of its own.
 std::string gradientRecording(const ScratchDir& dir, std::string* error) {
     const std::string oni = dir.path("gradient.oni");
-    scenes::OniRecorder::Options options;
-    options.withImage = false;
-    auto recorder = scenes::OniRecorder::open(oni, options, error);
-    if (!recorder) return "";
     std::vector<uint16_t> depth(sensortest::kWidth * sensortest::kHeight);
     for (int y = 0; y < sensortest::kHeight; ++y)
         for (int x = 0; x < sensortest::kWidth; ++x) depth[y * sensortest::kWidth + x] = 500 + 12 * x + y;
-    if (!recorder->writeFrame(depth.data(), nullptr, error) || !recorder->writeFrame(depth.data(), nullptr, error))
-        return "";
-    return recorder->close(error) ? oni : "";
+    *error = sensortest::writeRecording(oni, sensortest::depthOnly(), depth, nullptr, 2);
+    return error->empty() ? oni : "";
 }
 
 class HandPointerOnSensor : public ::testing::Test {

@@ -18,14 +18,13 @@
 #include "ofxImageGenerator.h"
 #include "ofxUserGenerator.h"
 #include "program_run.h"
-#include "scene_truth.h"
-#include "sensor_fixtures.h"
+#include "test_user_support.h"
 
 namespace {
 
 const char* kScene = "hand_pointer";
 const hp::Pixel kYellow = {255, 255, 0, 255};
-const hp::Pixel kRed = {255, 0, 0, 255};
+using usertest::kRed;
 const hp::Pixel kWhite = {255, 255, 255, 255};
 const hp::Pixel kGrey = {100, 100, 100, 255};
 
@@ -48,12 +47,7 @@ LastFrame playToTheEnd(const std::string& config, int lastFrame) {
     depth.setup(&context);
     image.setup(&context);
     user.setup(&context, &depth);
-    for (int wait = 0; wait < 4 * lastFrame && static_cast<int>(depth.getXnDepthGenerator().GetFrameID()) < lastFrame;
-         ++wait) {
-        context.update();
-        user.update();
-    }
-    f.frameId = static_cast<int>(depth.getXnDepthGenerator().GetFrameID());
+    f.frameId = usertest::playUntil(context, depth, user, lastFrame);
     depth.generateTexture();
     const int index = chooseTrackedUser(user);
     if (index < 0) return f;
@@ -76,42 +70,33 @@ bool pointerAt(apptest::Screen& screen, int x, int y, int tolerance = 1) {
     return std::abs(px - x) <= tolerance && std::abs(py - y) <= tolerance;
 }
 
-// Position of each needle in turn, each after the previous.
-::testing::AssertionResult inOrder(const std::string& text, std::initializer_list<std::string> needles) {
-    size_t at = 0;
-    for (const std::string& n : needles) {
-        const size_t found = text.find(n, at);
-        if (found == std::string::npos)
-            return ::testing::AssertionFailure() << "missing (in order) \"" << n << "\" in:\n" << text;
-        at = found + n.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     apptest::Screen screen;
     ASSERT_TRUE(screen.ok()) << "needs an X display";
-    usertest::Truth truth;
-    ASSERT_TRUE(truth.load(usertest::scenePath(kScene, ".truth")));
+    std::vector<scenes::TruthFrame> truth;
+    ASSERT_TRUE(usertest::loadTruth(kScene, &truth));
+    const int lastFrame = usertest::lastFrameId(truth);
     const std::string oni = usertest::scenePath(kScene, ".oni");
 
     apptest::ProgramRun run(HP_PROGRAM, oni);
     // The same recording through the same classes, in this process; drawing the
     // depth view needs a GL context of its own.
     hp::openGlutTestWindow(64, 64, 1300, 800);
-    const LastFrame expected = playToTheEnd(run.configPath(), truth.lastFrame());
+    const LastFrame expected = playToTheEnd(run.configPath(), lastFrame);
     ASSERT_TRUE(expected.tracked);
-    ASSERT_EQ(expected.frameId, truth.lastFrame());
+    ASSERT_EQ(expected.frameId, lastFrame);
     const CGPoint target = pointerTarget(expected.nearHand, screen.width(), screen.height());
     const int targetX = static_cast<int>(std::lround(target.x));
     const int targetY = static_cast<int>(std::lround(target.y));
 
     // The scene ends with the right hand held in front of the chest.
-    const usertest::TruthJoint& trueRight = truth.frame(truth.lastFrame())->joints.at(1).at("right_hand");
-    const usertest::TruthJoint& trueLeft = truth.frame(truth.lastFrame())->joints.at(1).at("left_hand");
-    ASSERT_LT(trueRight.pz + 150, trueLeft.pz);
+    const scenes::PersonTruth* person = usertest::truthPerson(truth.back(), 1);
+    ASSERT_NE(person, nullptr);
+    const scenes::Vec3& trueRight = person->joints[scenes::kRightHand].projective;
+    const scenes::Vec3& trueLeft = person->joints[scenes::kLeftHand].projective;
+    ASSERT_LT(trueRight.z + 150, trueLeft.z);
     EXPECT_EQ(expected.nearHand.x, expected.rightHand.x) << "the tracked right hand is the nearer one";
-    EXPECT_LT(usertest::distance2d(expected.nearHand.x, expected.nearHand.y, trueRight.px, trueRight.py), 100.0f)
+    EXPECT_LT(usertest::distance2d(expected.nearHand.x, expected.nearHand.y, trueRight.x, trueRight.y), 100.0f)
         << "tracking error of the nearer hand, in depth-image pixels";
 
     screen.warpPointer(3, 3);
@@ -180,7 +165,7 @@ TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     ASSERT_TRUE(hp::fakeKeyTap(XK_Escape));
     EXPECT_EQ(run.waitForExit(20), 0);
     const std::string out = run.output();
-    EXPECT_TRUE(inOrder(out, {"Using file:" + run.configPath() + "\n", "Find depth generator status: OK\n",
+    EXPECT_TRUE(usertest::inOrder(out, {"Using file:" + run.configPath() + "\n", "Find depth generator status: OK\n",
                               "Find user generator status: No match found\n", "Create user generator status: OK\n",
                               "New User 1\n", "Calibration started for user 1\n",
                               "+++++++++++++++++++++++ Succesfully tracked user: 1\n"}));

@@ -69,8 +69,9 @@ void ofxTrackedUser::updateLimb(ofxLimb& limb) {
     xn::SkeletonCapability skeleton = xnUserGenerator->GetSkeletonCap();
     if (!skeleton.IsTracking(id)) return;
 
-    XnSkeletonJointPosition start;
-    XnSkeletonJointPosition end;
+    // Zero confidence unless the query fills them: a failed query counts as not located.
+    XnSkeletonJointPosition start{};
+    XnSkeletonJointPosition end{};
     skeleton.GetSkeletonJointPosition(id, limb.startJoint, start);
     skeleton.GetSkeletonJointPosition(id, limb.endJoint, end);
     if (start.fConfidence < kJointConfidenceThreshold || end.fConfidence < kJointConfidenceThreshold) {

@@ -138,7 +138,7 @@ int ofxUserGenerator::getNumTrackedUsers() { return static_cast<int>(trackedUser
 
 void ofxUserGenerator::storeCalibrationPose(XnChar (&buffer)[kCalibrationPoseSize], const XnChar* name) {
     const size_t kept = name ? strnlen(name, kCalibrationPoseSize - 1) : 0;
-    std::memcpy(buffer, name, kept);
+    if (kept > 0) std::memcpy(buffer, name, kept);
     buffer[kept] = '\0';
 }
 

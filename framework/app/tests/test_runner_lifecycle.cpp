@@ -2,9 +2,11 @@
 
 #include "XInput.h"
 #include "ofSoundPlayer.h"
+#include "ofSoundStream.h"
 #include "ofUtils.h"
 
 #include <GL/freeglut.h>
+#include <RtAudio.h>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +43,15 @@ int runThreeFramesThenEscape() {
         char cwd[1024];
         printf("working directory at setup %s\n", getcwd(cwd, sizeof(cwd)));
         printf("data root at setup %s\n", ofToDataPath("").c_str());
-        // Pretend the sound system is open: the exit hook must close it first.
+        // Pretend the sound system is open and open an audio stream object:
+        // the exit hook must release both before the application's exit.
         bFmodInitialized = true;
+        audio = new RtAudio();
     };
-    app->exitHook = [] { printf("sound still open at exit %d\n", bFmodInitialized ? 1 : 0); };
+    app->exitHook = [] {
+        printf("sound still open at exit %d\n", bFmodInitialized ? 1 : 0);
+        printf("audio stream still open at exit %d\n", audio != nullptr ? 1 : 0);
+    };
     ofRunApp(app);
     return 99;
 }
@@ -86,7 +93,8 @@ TEST(RunnerLifecycle, FirstCallsRunInOrderAndEventsFollowTheApplication) {
     const Lines ending(lines.end() - 5, lines.end());
     EXPECT_EQ(ending, (Lines{"app keyPressed 27", "event keyPressed 27", "app exit", "event exit", "app destroyed"}))
         << run.out;
-    EXPECT_NE(run.out.find("sound still open at exit 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("sound still open at exit 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("audio stream still open at exit 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("width at setup 400"), std::string::npos) << run.out;
 }
 

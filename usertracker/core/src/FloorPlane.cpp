@@ -10,12 +10,13 @@ namespace {
 
 constexpr int kSampleCells = 1200;
 constexpr int kIterations = 300;  // the floor may be a small part of the view
-constexpr int kMinNeighbourSamples = 20, kNeighbourSamples = 400;  // in sample order: about 1 to 10 rows
+constexpr int kMinNeighbourSamples = 3, kNeighbourSamples = 60;  // in sample order: within ~7 rows
 constexpr float kInlierMm = 40.0f;
 constexpr float kMinUpComponent = 0.8f;  // the floor tilts at most ~37 degrees in view
 constexpr float kLevelUpComponent = 0.97f;  // within ~14 degrees
-constexpr float kFacingDot = 0.9f;
-constexpr int kNormalStep = 2;
+constexpr float kFacingDot = 0.8f;
+constexpr float kMinSensorHeightMm = 350.0f, kMaxSensorHeightMm = 3500.0f;
+constexpr int kNormalStep = 3;
 constexpr float kBelowMm = 80.0f;        // a floor has (almost) nothing under it
 
 }  // namespace
@@ -83,6 +84,8 @@ bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
         if (normal.y < 0) normal = normal * -1.0f;
         if (normal.y < kMinUpComponent) continue;
         Plane candidate{normal, -dot(normal, a)};
+        // The sensor (the origin) stands well above the floor: a plane just under it is a table.
+        if (candidate.offset < kMinSensorHeightMm || candidate.offset > kMaxSensorHeightMm) continue;
         int inliers = 0, below = 0;
         for (int k = 0; k < n; ++k) {
             const float h = candidate.height(cells.point(samples_[k]));

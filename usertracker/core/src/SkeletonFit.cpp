@@ -16,6 +16,7 @@ constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso fro
 constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
 constexpr float kInFrontOfTrunkMm = 120.0f;
+constexpr float kHeadRegionShare = 0.12f;  // bumps of the head (hair, ears) are no hands
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
@@ -374,7 +375,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             } else if (feet[1] < 0 || x.height < extremities_[feet[1]].height) {
                 feet[1] = e;
             }
-        } else if (isHandReach(x.point, s, body)) {
+        } else if (isHandReach(x.point, s, body) && !(head >= 0 && distance(x.point, at(s, Joint::Head).position) <
+                                                                      kHeadRegionShare * H)) {
             if (hands[0] < 0) hands[0] = e;
             else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
         }

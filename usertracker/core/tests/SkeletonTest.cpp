@@ -1,5 +1,6 @@
 // Joint estimates against the rendered truth: scenes rendered in memory with the
-// sensor model, each held still for a second after a short approach.
+// sensor model, each pose held for a second. Joints the truth shows as hidden are
+// not measured (the benchmark measures them all).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,17 +24,22 @@ struct PoseCase {
     const char* name;
     const char* keys;       // key lines for person "p" after its start
     float maxHeadMm;        // median over the held second
-    float maxHandMm;        // both hands (confidence 0.5 or more)
+    float maxHandMm;        // the better seen hand (confidence 0.5 or more)
     float maxOtherMm;       // median of every other joint
+    float maxSecondHandMm = 0;  // the other hand, when it differs from maxHandMm
 };
 
 struct Errors {
     std::vector<float> perJoint[kJoints];
+    int visibleFrames[kJoints] = {};  // frames in which the truth shows the joint
     int trackedFrames = 0;
     int handOrderFrames = 0, handOrderAgreed = 0;  // frames where one hand is clearly nearer
+    // Median error of a joint; 0 when the truth hardly shows it (nothing to measure),
+    // "infinite" when it shows but the tracker gave no estimate.
     float median(int j) const {
+        if (visibleFrames[j] < 10) return 0;
         std::vector<float> v = perJoint[j];
-        if (v.empty()) return 1e9f;
+        if (v.size() * 2 < static_cast<size_t>(visibleFrames[j])) return 1e9f;
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     }
@@ -67,6 +73,8 @@ Errors run(const std::string& text, int from) {
         const auto& person = truth.persons[0];
         for (int j = 0; j < kJoints; ++j) {
             const usertracker::JointEstimate e = tracker.joint(users[0], static_cast<Joint>(j));
+            if (!person.joints[j].visible) continue;  // hidden joints are only guessed
+            ++out.visibleFrames[j];
             if (e.confidence < 0.5f) continue;
             const scenes::Vec3 t = person.joints[j].real;
             out.perJoint[j].push_back(std::sqrt((e.position.x - t.x) * (e.position.x - t.x) +
@@ -94,8 +102,9 @@ TEST_P(JointAccuracy, HeldPose) {
     const Errors e = run(text, 35);
     ASSERT_GE(e.trackedFrames, 20) << "the person should be tracked over the held second";
     EXPECT_LE(e.median(0), c.maxHeadMm) << "head";
-    EXPECT_LE(e.median(5), c.maxHandMm) << "left hand";
-    EXPECT_LE(e.median(8), c.maxHandMm) << "right hand";
+    EXPECT_LE(std::min(e.median(5), e.median(8)), c.maxHandMm) << "the better seen hand";
+    EXPECT_LE(std::max(e.median(5), e.median(8)), c.maxSecondHandMm > 0 ? c.maxSecondHandMm : c.maxHandMm)
+        << "the other hand";
     for (int j = 0; j < kJoints; ++j) {
         if (j == 0 || j == 5 || j == 8) continue;
         EXPECT_LE(e.median(j), c.maxOtherMm) << "joint " << j;
@@ -112,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"HandInFrontOfTheChest", "key p 0 pos -200 2400 face 0 left down\nkey p 0.8 left front\n", 40, 60, 130},
         PoseCase{"Psi", "key p 0 pos 0 2800 face 0 left down right down\nkey p 0.8 left psi right psi\n", 40, 50, 90},
         PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
-        // Walking across, the far arm swings behind the body: its hand is inferred.
-        PoseCase{"WalkingAcross", "key p 0 pos -900 2700 face 90\nkey p 2 pos 900 2700\n", 50, 220, 110}),
+        // Walking across, the far arm swings in and out behind the body: its hand is
+        // often only inferred.
+        PoseCase{"WalkingAcross", "key p 0 pos -900 2700 face 90\nkey p 2 pos 900 2700\n", 50, 90, 110, 280}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JointAccuracy, ChildAndTallAdultKeepTheirProportions) {

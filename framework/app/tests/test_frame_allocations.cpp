@@ -51,8 +51,7 @@ private:
 };
 
 int runQuietFrames() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
+    setUpMainWindow(320, 240);
     ofRunApp(new QuietApp);
     return 99;
 }

@@ -26,10 +26,8 @@ Lines appAndEventLines(const hp::ChildResult& run) {
 // Start-up, three frames, then escape in the main window. The process waits
 // before ofRunApp so that a counter not reset at start-up would show.
 int runThreeFramesThenEscape() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 400, 300);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(400, 300);
+    traceCoreEvents();
     usleep(1200 * 1000);
 
     auto* app = new TraceApp([](int frame) {
@@ -125,10 +123,8 @@ TEST(RunnerLifecycle, ElapsedTimeCountsFromStartUp) {
 }
 
 int runWithoutApplication() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
     static int updates = 0;
     struct Script {
         void onUpdate(const void*, ofEventArgs&) {
@@ -156,10 +152,8 @@ TEST(RunnerLifecycle, NullApplicationRunsOnCoreEventsAlone) {
 }
 
 int closeTheWindow() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
     ofRunApp(new TraceApp([](int frame) {
         if (frame == 3) {
             hp::requestClose();
@@ -178,10 +172,8 @@ TEST(RunnerLifecycle, ClosingTheWindowRunsTheExitSequence) {
 }
 
 int stopBySignal(int signals) {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
     static int count;
     count = signals;
     ofRunApp(new TraceApp([](int frame) {

@@ -31,8 +31,7 @@ const char* colourName(const hp::Pixel& p) {
 // Every pass reads the back buffer before drawing and fills the window red on
 // a blue background; each update reads what the last pass left on screen.
 int drawRedOnBlue(bool automaticClearing) {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 200, 150);
+    setUpMainWindow(200, 150);
     static bool clearing;
     clearing = automaticClearing;
     auto* app = new TraceApp([](int frame) {
@@ -141,10 +140,8 @@ std::string windowName() {
 }
 
 int changeGeometry() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
     auto* app = new TraceApp([](int frame) {
         switch (frame) {
         case 1:
@@ -213,8 +210,7 @@ TEST(WindowDisplay, TitleCursorViewportAndShapeChangesTakeEffect) {
 }
 
 int enterGameMode() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240, OF_GAME_MODE);
+    setUpMainWindow(320, 240, OF_GAME_MODE);
     auto* app = new TraceApp([](int frame) {
         if (frame == 3) {
             printf("mode %d size %d %d shown %s\n", window->getWindowMode(), ofGetWidth(), ofGetHeight(),
@@ -243,8 +239,7 @@ TEST(WindowDisplay, GameModeThatCannotBeEnteredFallsBackToAWindow) {
 }
 
 int startInFullScreen() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240, OF_FULLSCREEN);
+    setUpMainWindow(320, 240, OF_FULLSCREEN);
     printf("created %d %d mode %d\n", ofGetWidth(), ofGetHeight(), window->getWindowMode());
     ofRunApp(new TraceApp([](int frame) {
         if (frame == 10) {
@@ -264,8 +259,7 @@ TEST(WindowDisplay, FullScreenChosenAtSetupBeginsAtTheFirstPass) {
 }
 
 int startInUnknownMode() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240, 7);
+    setUpMainWindow(320, 240, 7);
     ofRunApp(new TraceApp([](int frame) {
         if (frame == 3) {
             printf("mode %d size %d %d\n", window->getWindowMode(), ofGetWidth(), ofGetHeight());
@@ -307,8 +301,7 @@ long motifDecorations() {
 }
 
 int goFullScreenAndBack() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 60, 50, 320, 240);
+    setUpMainWindow(320, 240, OF_WINDOW, 60, 50);
     auto* app = new TraceApp([](int frame) {
         auto* glutWindow = windows[0];
         switch (frame) {

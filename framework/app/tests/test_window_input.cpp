@@ -51,10 +51,8 @@ struct KeyScrambler {
 };
 
 int typeKeysThenEscape() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
     static KeyScrambler scrambler;
     ofEvents.keyPressed += Poco::delegate(&scrambler, &KeyScrambler::scramble);
     ofEvents.keyReleased += Poco::delegate(&scrambler, &KeyScrambler::scramble);
@@ -94,10 +92,8 @@ TEST(WindowInput, RealKeysArriveWithTheirCodesOnPressAndRelease) {
 }
 
 int moveAndClick() {
-    static ofAppGlutWindow mainWindow;
-    setUpWindowAt(mainWindow, 0, 0, 320, 240);
-    static EventTrace events;
-    events.listen();
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
     auto* app = new TraceApp([](int frame) {
         switch (frame) {
         case 0:

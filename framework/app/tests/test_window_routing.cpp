@@ -31,8 +31,7 @@ int clickInTheSecondWindow() {
     static ofAppGlutWindow mainWindow, second;
     setUpWindowAt(mainWindow, 0, 0, 200, 150);
     setUpWindowAt(second, 220, 0, 150, 100);
-    static EventTrace events;
-    events.listen();
+    traceCoreEvents();
     auto* app = new TraceApp([](int frame) {
         switch (frame) {
         case 2:

@@ -30,6 +30,12 @@ inline void setUpWindowAt(ofAppGlutWindow& w, int x, int y, int width, int heigh
     ofSetupOpenGL(&w, width, height, screenMode);
 }
 
+// Sets up the program's one main window, at (x, y) on the screen.
+inline void setUpMainWindow(int width, int height, int screenMode = OF_WINDOW, int x = 0, int y = 0) {
+    static ofAppGlutWindow mainWindow;
+    setUpWindowAt(mainWindow, x, y, width, height, screenMode);
+}
+
 // Called at the start of every update with the main window's frame count.
 using FrameScript = std::function<void(int frame)>;
 
@@ -121,6 +127,12 @@ public:
         ofEvents.mouseReleased += Poco::delegate(this, &EventTrace::mouseReleased);
     }
 };
+
+// Prints a line for every core event from now on.
+inline void traceCoreEvents() {
+    static EventTrace events;
+    events.listen();
+}
 
 // Lines of text, without the empty last one.
 inline std::vector<std::string> linesOf(const std::string& text) {

@@ -2,6 +2,7 @@
 // success when the body can be measured, failure and retry when it cannot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Harness.h"
@@ -168,5 +169,52 @@ TEST(Calibration, StartTrackingNeedsACalibration) {
     h.tracker().reset(id);
     EXPECT_FALSE(h.tracker().isCalibrated(id));
 }
+
+}  // namespace
+
+namespace {
+
+struct ProfileCase {
+    friend void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    usertracker::SkeletonProfile profile;
+    std::vector<Joint> active;
+};
+
+class Profiles : public ::testing::TestWithParam<ProfileCase> {};
+
+// Joints outside the profile are reported unknown; those in it are estimated.
+TEST_P(Profiles, SelectTheJoints) {
+    Harness h;
+    h.tracker().setProfile(GetParam().profile);
+    h.run(20, [](int) { return one(0, 2600, Arm::Side, Arm::Down); });
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    const UserId id = h.tracker().users()[0];
+    ASSERT_TRUE(h.tracker().isTracking(id));
+    for (int j = 0; j < usertracker::kJointCount; ++j) {
+        const Joint joint = static_cast<Joint>(j);
+        const bool expected = std::count(GetParam().active.begin(), GetParam().active.end(), joint) > 0;
+        EXPECT_EQ(h.tracker().jointActive(joint), expected) << j;
+        EXPECT_EQ(h.tracker().joint(id, joint).confidence > 0, expected) << j;
+    }
+}
+
+std::vector<Joint> range(Joint first, Joint last) {
+    std::vector<Joint> out;
+    for (int j = static_cast<int>(first); j <= static_cast<int>(last); ++j) out.push_back(static_cast<Joint>(j));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Profiles,
+    ::testing::Values(ProfileCase{"All", usertracker::SkeletonProfile::All, range(Joint::Head, Joint::RightFoot)},
+                      ProfileCase{"Upper", usertracker::SkeletonProfile::Upper, range(Joint::Head, Joint::RightHand)},
+                      ProfileCase{"Lower", usertracker::SkeletonProfile::Lower,
+                                  {Joint::Torso, Joint::LeftHip, Joint::LeftKnee, Joint::LeftFoot, Joint::RightHip,
+                                   Joint::RightKnee, Joint::RightFoot}},
+                      ProfileCase{"HeadHands", usertracker::SkeletonProfile::HeadHands,
+                                  {Joint::Head, Joint::LeftHand, Joint::RightHand}},
+                      ProfileCase{"None", usertracker::SkeletonProfile::None, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,13 +29,10 @@ Vec3 DepthCells::pointAt(int cell, float z) const {
 
 namespace {
 
-// Nearest valid reading of two (0 and readings at or beyond maxDepth are invalid).
-inline uint16_t nearer(uint16_t a, uint16_t b, uint16_t maxDepth) {
-    const uint16_t va = a < maxDepth ? a : 0, vb = b < maxDepth ? b : 0;
-    if (va == 0) return vb;
-    if (vb == 0) return va;
-    return va < vb ? va : vb;
-}
+// A reading as a key whose minimum is the nearest valid one: invalid readings (0,
+// and at or beyond the largest depth) become the largest key.
+inline uint16_t key(uint16_t d, uint16_t maxDepth) { return d < maxDepth ? static_cast<uint16_t>(d - 1) : 0xffff; }
+inline uint16_t smaller(uint16_t a, uint16_t b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -51,8 +48,9 @@ void DepthCells::update(const uint16_t* depth) {
         Vec3* points = points_.data() + static_cast<size_t>(cy) * width_;
         for (int cx = 0; cx < width_; ++cx) {
             const int x0 = cx * kCellSize, x1 = x0 + 1 < w ? x0 + 1 : x0;
-            const uint16_t best = nearer(nearer(row0[x0], row0[x1], maxDepth), nearer(row1[x0], row1[x1], maxDepth),
-                                         maxDepth);
+            const uint16_t nearest = smaller(smaller(key(row0[x0], maxDepth), key(row0[x1], maxDepth)),
+                                             smaller(key(row1[x0], maxDepth), key(row1[x1], maxDepth)));
+            const uint16_t best = static_cast<uint16_t>(nearest + 1);  // the largest key wraps to 0
             out[cx] = best;
             const float z = best;
             points[cx] = {xFactor_[cx] * z, yf * z, z};

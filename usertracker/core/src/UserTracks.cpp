@@ -26,7 +26,8 @@ constexpr float kMinPersonWidthMm = 200.0f;
 constexpr float kMaxPersonWidthMm = 2100.0f;
 constexpr float kMaxPersonDepthMm = 1200.0f;
 constexpr float kMinTopAboveFloorMm = 900.0f;
-constexpr float kMaxBottomAboveFloorMm = 1100.0f;
+constexpr float kMaxBottomAboveFloorMm = 1100.0f;  // unless hidden below
+constexpr int kHiddenByMm = 300;
 
 // A head: the top band of a never-moved piece is narrower than the shoulders below it.
 constexpr float kBandMm = 50.0f;
@@ -90,7 +91,7 @@ bool UserTracks::looksLikePerson(const DepthCells& cells, const Segmentation& se
     const bool cutAtTop = c.minCy == 0;
     if (floor.known()) {
         if (!cutAtTop && top < kMinTopAboveFloorMm) return false;
-        if (bottom > kMaxBottomAboveFloorMm) return false;
+        if (bottom > kMaxBottomAboveFloorMm && !hiddenBelow(cells, segments, component)) return false;
     }
     // Pieces that moved in front of known background are people enough; pieces
     // never seen to move (present from the first frame) must also show a head.
@@ -115,6 +116,26 @@ bool UserTracks::looksLikePerson(const DepthCells& cells, const Segmentation& se
     for (int b = 0; b < kHeadBands; ++b) head += bandArea[b] / kHeadBands;
     for (int b = kShoulderFirstBand; b <= kShoulderLastBand; ++b) shoulders = std::max(shoulders, bandArea[b]);
     return head > 0 && head < kMaxHeadToShoulderRatio * shoulders;
+}
+
+// Most of the piece's columns end on something nearer: someone in front hides the legs.
+bool UserTracks::hiddenBelow(const DepthCells& cells, const Segmentation& segments, int component) const {
+    const Component& c = segments.component(component);
+    const int w = cells.width();
+    int columns = 0, hidden = 0;
+    for (int cx = c.minCx; cx <= c.maxCx; ++cx) {
+        for (int cy = c.maxCy; cy >= c.minCy; --cy) {
+            const int i = cy * w + cx;
+            if (segments.componentOf(i) != component) continue;
+            ++columns;
+            if (cy + 1 < cells.height()) {
+                const uint16_t below = cells.depth(i + w);
+                hidden += below != 0 && below + kHiddenByMm < cells.depth(i);
+            }
+            break;
+        }
+    }
+    return columns > 0 && hidden * 10 >= columns * 6;
 }
 
 int UserTracks::nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous) const {

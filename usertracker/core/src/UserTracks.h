@@ -52,6 +52,7 @@ public:
 private:
     bool looksLikePerson(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
                          int component) const;
+    bool hiddenBelow(const DepthCells& cells, const Segmentation& segments, int component) const;
     int nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous) const;
     int freeTrack() const;
     UserId freeUserId() const;

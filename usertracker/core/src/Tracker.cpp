@@ -56,7 +56,7 @@ struct Tracker::Impl {
           floor(cells.count()),
           background(cells.count()),
           segments(cells.count()),
-          tracks(cells.count()),
+          tracks(cells.count(), cells.width()),
           fitter(cells),
           foreground(cells.count(), 0),
           unknown(cells.count(), 0),

@@ -29,6 +29,12 @@ constexpr float kMinTopAboveFloorMm = 900.0f;
 constexpr float kMaxBottomAboveFloorMm = 1100.0f;  // unless hidden below
 constexpr int kHiddenByMm = 300;
 
+// Heads of people standing together in one piece.
+constexpr int kMaxHeadsPerPiece = 8;
+constexpr float kHeadHalfWidthMm = 130.0f;
+constexpr float kMinHeadSpacingMm = 350.0f;
+constexpr float kMinDipMm = 120.0f;
+
 // A head: the top band of a never-moved piece is narrower than the shoulders below it.
 constexpr float kBandMm = 50.0f;
 constexpr int kHeadBands = 4;
@@ -37,7 +43,9 @@ constexpr float kMaxHeadToShoulderRatio = 0.65f;
 
 }  // namespace
 
-UserTracks::UserTracks(int cellCount) : labels_(cellCount, 0), previous_(cellCount, 0), cellList_(cellCount) {}
+UserTracks::UserTracks(int cellCount, int cellColumns)
+    : labels_(cellCount, 0), previous_(cellCount, 0), cellList_(cellCount), columnTop_(cellColumns),
+      columnPoint_(cellColumns) {}
 
 int UserTracks::trackOfUser(UserId id) const {
     for (int t = 0; t < kMaxTracks; ++t)
@@ -116,6 +124,63 @@ bool UserTracks::looksLikePerson(const DepthCells& cells, const Segmentation& se
     for (int b = 0; b < kHeadBands; ++b) head += bandArea[b] / kHeadBands;
     for (int b = kShoulderFirstBand; b <= kShoulderLastBand; ++b) shoulders = std::max(shoulders, bandArea[b]);
     return head > 0 && head < kMaxHeadToShoulderRatio * shoulders;
+}
+
+// Heads along the top of a piece: peaks of its top outline at least a shoulder
+// width apart with a clear dip between them, each with a trunk below (a raised
+// hand has none). Fills heads_; returns how many (0 or 1 when nothing to split).
+int UserTracks::findHeads(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
+                          int component) {
+    const Component& c = segments.component(component);
+    const int w = cells.width(), columns = c.maxCx - c.minCx + 1;
+    auto heightOf = [&](const Vec3& p) { return floor.known() ? floor.plane().height(p) : p.y - c.min.y; };
+    for (int k = 0; k < columns; ++k) {
+        columnTop_[k] = -1e9f;
+        for (int cy = c.minCy; cy <= c.maxCy; ++cy) {
+            const int i = cy * w + c.minCx + k;
+            if (segments.componentOf(i) != component) continue;
+            columnTop_[k] = heightOf(cells.point(i));
+            columnPoint_[k] = cells.point(i);
+            break;  // rows run downwards: the first cell is the column's top
+        }
+    }
+    const float cellMm = cells.cellSizeAt(c.centre().z);
+    const int window = std::max(1, static_cast<int>(kHeadHalfWidthMm / cellMm));
+    int count = 0;
+    for (int k = 0; k < columns && count < kMaxHeadsPerPiece; ++k) {
+        const float top = columnTop_[k];
+        if (top < kMinTopAboveFloorMm) continue;
+        bool peak = true;
+        for (int j = std::max(0, k - window); j <= std::min(columns - 1, k + window) && peak; ++j)
+            peak = columnTop_[j] < top || (columnTop_[j] == top && j >= k);
+        if (!peak) continue;
+        // A trunk below: most columns around the peak reach down through chest height.
+        int withChest = 0, around = 0;
+        for (int j = std::max(0, k - window); j <= std::min(columns - 1, k + window); ++j) {
+            ++around;
+            for (int cy = c.minCy; cy <= c.maxCy; ++cy) {
+                const int i = cy * w + c.minCx + j;
+                if (segments.componentOf(i) != component) continue;
+                const float h = heightOf(cells.point(i));
+                if (h < 0.75f * top && h > 0.55f * top) {
+                    ++withChest;
+                    break;
+                }
+            }
+        }
+        if (withChest * 10 < around * 6) continue;
+        if (count > 0) {
+            const Vec3& previous = heads_[count - 1];
+            if (std::fabs(columnPoint_[k].x - previous.x) < kMinHeadSpacingMm) continue;
+            float dip = 1e9f;
+            for (int j = headColumn_[count - 1]; j <= k; ++j) dip = std::min(dip, columnTop_[j]);
+            if (dip > std::min(top, columnTop_[headColumn_[count - 1]]) - kMinDipMm) continue;
+        }
+        heads_[count] = columnPoint_[k];
+        headColumn_[count] = k;
+        ++count;
+    }
+    return count;
 }
 
 // Most of the piece's columns end on something nearer: someone in front hides the legs.
@@ -234,13 +299,24 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
             }
         }
         if (!looksLikePerson(cells, segments, floor, c)) continue;
-        const int t = freeTrack();
-        if (t < 0) continue;
-        Track& track = tracks_[t];
-        track = Track{};
-        track.active = true;
-        track.com = comp.centre();
-        assigned_[c] = t;
+        // People standing close together make one piece: one candidate per head,
+        // the piece's cells shared out to the nearest.
+        const int heads = findHeads(cells, segments, floor, c);
+        for (int k = 0; k < std::max(heads, 1); ++k) {
+            const int t = freeTrack();
+            if (t < 0) break;
+            Track& track = tracks_[t];
+            track = Track{};
+            track.active = true;
+            track.com = comp.centre();
+            if (heads > 1) {
+                track.com.x = heads_[k].x;
+                track.com.z = heads_[k].z;
+                shared_[c] |= 1u << t;
+            } else {
+                assigned_[c] = t;
+            }
+        }
     }
 
     // 4. Label every cell and gather each track's shape.

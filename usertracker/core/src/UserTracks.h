@@ -34,7 +34,7 @@ struct TrackChanges {
 
 class UserTracks {
 public:
-    explicit UserTracks(int cellCount);
+    UserTracks(int cellCount, int cellColumns);
 
     // startingUp: the static scene is not known yet (every piece is in front of the unknown).
     void update(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
@@ -52,6 +52,7 @@ public:
 private:
     bool looksLikePerson(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
                          int component) const;
+    int findHeads(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor, int component);
     bool hiddenBelow(const DepthCells& cells, const Segmentation& segments, int component) const;
     int nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous) const;
     int freeTrack() const;
@@ -64,6 +65,10 @@ private:
     std::array<int, kMaxComponents> assigned_;
     std::array<uint32_t, kMaxComponents> shared_;
     std::vector<int> cellList_;                    // cells grouped by track
+    std::vector<float> columnTop_;                 // a piece's top outline, per cell column
+    std::vector<Vec3> columnPoint_;
+    std::array<Vec3, 8> heads_;
+    std::array<int, 8> headColumn_{};
     std::array<int, kMaxTracks + 1> cellStart_{};  // offsets into cellList_
 };
 

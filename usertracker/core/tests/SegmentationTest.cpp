@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int f) { return f < 10 ? Scene{} : with(Scene{}, {person(-300, 1500), person(900, 3800)}); },
                   2, 25},
         SceneCase{"CrowdCappedAtFifteen", 40, crowd, 15, 30},
+        SceneCase{"TwoTogetherFromTheFirstFrame", 30,
+                  [](int) { return with(Scene{}, {person(-230, 2600, 1700), person(230, 2600, 1800)}); }, 2, 15},
         SceneCase{"NearPersonStepsIn", 40,
                   [](int f) { return with(Scene{}, {person(std::min(-1500.0f + 100.0f * f, 200.0f), 1400)}); }, 1,
                   25}),

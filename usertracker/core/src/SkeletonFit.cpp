@@ -375,8 +375,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             } else if (feet[1] < 0 || x.height < extremities_[feet[1]].height) {
                 feet[1] = e;
             }
-        } else if (isHandReach(x.point, s, body) && !(head >= 0 && distance(x.point, at(s, Joint::Head).position) <
-                                                                      kHeadRegionShare * H)) {
+        } else if (isHandReach(x.point, s, body) &&
+                   distance(x.point, at(s, Joint::Head).position) >= kHeadRegionShare * H) {
             if (hands[0] < 0) hands[0] = e;
             else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
         }

@@ -19,6 +19,12 @@ constexpr float kMinSensorHeightMm = 350.0f, kMaxSensorHeightMm = 3500.0f;
 constexpr int kNormalStep = 3;
 constexpr float kBelowMm = 80.0f;        // a floor has (almost) nothing under it
 
+// A sample supports a plane when its surface faces the same way, or when its
+// normal is unknown (readings missing around it, as on a floor seen at a grazing angle).
+bool faces(const Vec3& sampleNormal, const Vec3& planeNormal) {
+    return dot(sampleNormal, sampleNormal) < 0.5f || dot(sampleNormal, planeNormal) > kFacingDot;
+}
+
 }  // namespace
 
 FloorPlane::FloorPlane(int cellCount) {
@@ -89,7 +95,7 @@ bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
         int inliers = 0, below = 0;
         for (int k = 0; k < n; ++k) {
             const float h = candidate.height(cells.point(samples_[k]));
-            if (h > -kInlierMm && h < kInlierMm) inliers += dot(normals_[k], normal) > kFacingDot;
+            if (h > -kInlierMm && h < kInlierMm) inliers += faces(normals_[k], normal);
             else if (h < -kBelowMm) ++below;
         }
         if (below * 100 > n) continue;  // a table top, a step, a tilted plane: not the floor
@@ -115,7 +121,7 @@ bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
         for (int k = 0; k < n; ++k) {
             const Vec3& p = cells.point(samples_[k]);
             const float h = best.height(p);
-            if (h <= -kInlierMm || h >= kInlierMm || dot(normals_[k], best.normal) <= kFacingDot) continue;
+            if (h <= -kInlierMm || h >= kInlierMm || !faces(normals_[k], best.normal)) continue;
             sxx += p.x * p.x;
             sxz += p.x * p.z;
             szz += p.z * p.z;

@@ -339,6 +339,11 @@ std::vector<TrackerEvent> Tracker::drainEvents() {
     return out;
 }
 
+void Tracker::drainEvents(std::vector<TrackerEvent>& out) {
+    out.clear();
+    out.swap(impl_->events);
+}
+
 std::vector<UserId> Tracker::users() const {
     std::vector<UserId> out(kMaxUsers);
     out.resize(users(out.data(), kMaxUsers));

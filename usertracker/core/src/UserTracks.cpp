@@ -8,7 +8,7 @@
 namespace usertracker {
 namespace {
 
-constexpr int kConfirmFrames = 2;            // candidate frames before a user is announced
+constexpr int kConfirmFrames = 1;            // candidate frames before a user is announced
 constexpr uint64_t kLostAfterUs = 750000;    // unseen this long: the user has left
 constexpr float kMinTrackAreaMm2 = 15000.0f; // less than this of a body counts as unseen
 constexpr float kReattachMm = 450.0f;        // a lost body found again near its last place...

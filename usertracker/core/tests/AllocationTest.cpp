@@ -39,6 +39,7 @@ struct AllocationCase {
 
 class NoAllocation : public ::testing::TestWithParam<AllocationCase> {};
 
+
 TEST_P(NoAllocation, PerFrameOnceRunning) {
     usertracker::TrackerConfig config;
     config.smoothing = GetParam().smoothing;
@@ -58,11 +59,18 @@ TEST_P(NoAllocation, PerFrameOnceRunning) {
     ASSERT_EQ(static_cast<int>(h.tracker().users().size()), GetParam().people);
 
     usertracker::Tracker& tracker = h.tracker();
+    std::vector<usertracker::TrackerEvent> events;
+    events.reserve(64);
     const long before = allocations.load();
     float sink = 0;
     for (int f = 30; f < 50; ++f) {
         tracker.processFrame(frames[f].data(), f * 33333u);
-        for (const auto& e : tracker.drainEvents()) sink += static_cast<float>(e.user);
+        // A client asking for calibration every frame: events every frame, drained in place.
+        usertracker::UserId present[usertracker::kMaxUsers];
+        const int count = tracker.users(present, usertracker::kMaxUsers);
+        for (int k = 0; k < count; ++k) tracker.requestCalibration(present[k], true);
+        tracker.drainEvents(events);
+        for (const auto& e : events) sink += static_cast<float>(e.user);
         usertracker::UserId ids[usertracker::kMaxUsers];
         const int n = tracker.users(ids, usertracker::kMaxUsers);
         for (int k = 0; k < n; ++k) {

@@ -66,14 +66,17 @@ ofxLimb* ofxTrackedUser::limb(int index) {
 void ofxTrackedUser::updateLimb(ofxLimb& limb) {
     // A record of a generator that has no node yet has nothing to ask.
     if (!xnUserGenerator || !xnUserGenerator->IsValid() || !depthGenerator) return;
-    xn::SkeletonCapability skeleton = xnUserGenerator->GetSkeletonCap();
-    if (!skeleton.IsTracking(id)) return;
+    // The skeleton capability's own C calls: every xn::SkeletonCapability made
+    // registers for the context's shutdown on the heap, which would cost two
+    // allocations per limb and slot every frame.
+    const XnNodeHandle skeleton = xnUserGenerator->GetHandle();
+    if (!xnIsSkeletonTracking(skeleton, id)) return;
 
     // Zero confidence unless the query fills them: a failed query counts as not located.
     XnSkeletonJointPosition start{};
     XnSkeletonJointPosition end{};
-    skeleton.GetSkeletonJointPosition(id, limb.startJoint, start);
-    skeleton.GetSkeletonJointPosition(id, limb.endJoint, end);
+    xnGetSkeletonJointPosition(skeleton, id, limb.startJoint, &start);
+    xnGetSkeletonJointPosition(skeleton, id, limb.endJoint, &end);
     if (start.fConfidence < kJointConfidenceThreshold || end.fConfidence < kJointConfidenceThreshold) {
         limb.found = false;
         return;

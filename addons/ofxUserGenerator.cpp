@@ -96,9 +96,10 @@ void ofxUserGenerator::update() {
     xnUserGenerator.GetUsers(ids.data(), numUsers);
     const size_t count = std::min<size_t>({numUsers, ids.size(), trackedUsers.size()});
 
-    xn::SkeletonCapability skeleton = xnUserGenerator.GetSkeletonCap();
+    // The tracking query through the capability's C call, allocation-free (see ofxTrackedUser::updateLimb).
+    const XnNodeHandle skeleton = xnUserGenerator.GetHandle();
     for (size_t i = 0; i < count; ++i) {
-        if (!skeleton.IsTracking(ids[i])) continue;
+        if (!xnIsSkeletonTracking(skeleton, ids[i])) continue;
         foundUser = true;
         ofxTrackedUser& user = *trackedUsers[i];
         user.isTracked = true;

@@ -42,6 +42,7 @@ public:
     bool handPointerMode = false;
 
 private:
-    // Reused every frame, so the overlay allocates only while it grows.
+    // Rebuilt in place every frame, so it allocates only while it grows (the
+    // bitmap text call still takes a copy of its own).
     std::string overlay;
 };

@@ -4,7 +4,8 @@
 //   sensor only    context update with depth and image nodes (playback, decoding)
 //   with tracking  the same update with the user generator tracking people, so
 //                  the tracking module runs too; the difference is the module
-//   update, draw   the application's own update (all of it) and draw
+//   update, draw   the application's own update (all of it) and draw, with
+//                  the heap allocations of each per pass
 // and, playing at the recording's own pace, whether every sensor frame is drawn.
 //
 // Usage: bench_app [recording.oni] [seconds of real-time playback]
@@ -17,11 +18,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "ofGraphics.h"
 #include "testApp.h"
+
+// Every operator new of this executable is counted.
+namespace {
+long allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    allocations++;
+    if (void* pointer = std::malloc(size != 0 ? size : 1)) return pointer;
+    throw std::bad_alloc();
+}
+void operator delete(void* pointer) noexcept { std::free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
 
 namespace {
 
@@ -35,7 +50,21 @@ double msSince(Clock::time_point start) {
 
 struct Figures {
     std::vector<double> samples;
+    std::vector<long> allocated;  // heap allocations of each pass
     void add(double ms) { samples.push_back(ms); }
+    long medianAllocations() const {
+        if (allocated.empty()) return 0;
+        std::vector<long> sorted = allocated;
+        const auto middle = sorted.begin() + static_cast<long>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        return *middle;
+    }
+    // Passes that allocated more than the median: first uses of textures, glyphs
+    // and GL states (the software GL driver compiles each new state on the heap).
+    size_t passesAboveMedian() const {
+        const long median = medianAllocations();
+        return static_cast<size_t>(std::count_if(allocated.begin(), allocated.end(), [&](long n) { return n > median; }));
+    }
     double mean() const {
         double sum = 0;
         for (double s : samples) sum += s;
@@ -52,6 +81,11 @@ struct Figures {
 void print(const char* name, const Figures& f) {
     std::printf("%-34s mean %7.3f ms  p95 %7.3f ms  %5.1f%% of the frame budget  (%zu frames)\n", name, f.mean(),
                 f.percentile(0.95), 100.0 * f.mean() / kFrameBudgetMs, f.samples.size());
+}
+
+void printAllocations(const char* name, const Figures& f) {
+    std::printf("%-34s heap allocations per pass: median %ld, more in %zu of %zu passes\n", name,
+                f.medianAllocations(), f.passesAboveMedian(), f.allocated.size());
 }
 
 std::string writeConfig(const std::string& oni, const char* speed) {
@@ -124,15 +158,23 @@ void measureApp(const std::string& oni, Figures& update, Figures& draw, int& mos
     setupApp(app, writeConfig(oni, "0"));
     const XnUInt32 frames = recordedFrames(app);
     mostTracked = 0;
+    for (Figures* f : {&update, &draw}) {
+        f->samples.reserve(4 * frames);
+        f->allocated.reserve(4 * frames);
+    }
     while (playing(app, frames)) {
+        long before = allocations;
         auto start = Clock::now();
         app.update();
         update.add(msSince(start));
+        update.allocated.push_back(allocations - before);
         beginFrame();
+        before = allocations;
         start = Clock::now();
         app.draw();
         glFinish();
         draw.add(msSince(start));
+        draw.allocated.push_back(allocations - before);
         glutSwapBuffers();
         mostTracked = std::max(mostTracked, trackedNow(app));
     }
@@ -199,6 +241,8 @@ int main(int argc, char** argv) {
     print("user generator update", slots);
     print("testApp::update (all of it)", update);
     print("testApp::draw", draw);
+    printAllocations("testApp::update", update);
+    printAllocations("testApp::draw", draw);
     std::printf("\n");
     measureRealTime(oni, seconds);
     return 0;

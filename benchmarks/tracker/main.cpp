@@ -20,6 +20,7 @@ const char* const kJointNames[bench::kJoints] = {
     "right_hand", "left_hip", "left_knee", "left_foot", "right_hip", "right_knee", "right_foot"};
 
 std::string report;
+constexpr int kMaxUsers = 15;
 
 void out(const char* format, ...) {
     char line[1024];
@@ -130,7 +131,14 @@ int main(int argc, char** argv) {
     std::vector<float> all, headHands;
     int visible = 0, tracked = 0, falseInEmpty = 0, switchesNoCrossing = 0, neverTracked = 0, neverLost = 0;
     double worstAfter = 0, worstLost = 0, worstCostTwo = 0, worstAllocations = 0;
+    int overCap = 0;
     for (const auto& s : scores) {
+        // More people than users: who gets an id is arbitrary, so such scenes show the
+        // cap (above) and stay out of the overall figures.
+        if (s.persons > kMaxUsers) {
+            ++overCap;
+            continue;
+        }
         for (int j = 0; j < bench::kJoints; ++j) {
             errors[j].insert(errors[j].end(), s.jointErrors[j].begin(), s.jointErrors[j].end());
             all.insert(all.end(), s.jointErrors[j].begin(), s.jointErrors[j].end());
@@ -159,7 +167,9 @@ int main(int argc, char** argv) {
     const float hhMedian = std::max({percentile(errors[0], 0.5), percentile(errors[5], 0.5), percentile(errors[8], 0.5)});
     const float hhP95 = std::max({percentile(errors[0], 0.95), percentile(errors[5], 0.95), percentile(errors[8], 0.95)});
     const float allMedian = percentile(all, 0.5);
-    out("\nTargets over %zu scenes (a person is visible with head and torso in view and %d+ pixels):\n", scores.size(), 2000);
+    out("\nTargets over %zu scenes, %d over the %d-user cap left out (a person is visible with head and torso in view\n"
+        "and %d+ pixels):\n",
+        scores.size() - overCap, overCap, kMaxUsers, 2000);
     out("  tracked within 1 s of appearing:   worst %.2f s, never %d     %s\n", worstAfter, neverTracked,
         verdict(worstAfter <= 1.0 && neverTracked == 0));
     out("  visible frames tracked >= 98%%:     %.1f%%                     %s\n", share, verdict(share >= 98.0));

@@ -16,7 +16,8 @@ constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso fro
 constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
 constexpr float kInFrontOfTrunkMm = 120.0f;
-constexpr float kHeadRegionShare = 0.12f;  // bumps of the head (hair, ears) are no hands
+constexpr float kHeadRegionShare = 0.12f;
+constexpr int kTopRows = 3;  // bumps of the head (hair, ears) are no hands
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
@@ -272,6 +273,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         const float lateral = std::hypot(x.point.x - seedPoint.x, x.point.z - seedPoint.z);
         if (x.height < seedHeight + 0.12f * H || lateral > kHeadMaxLateralShare * H + 100.0f) continue;
         if (x.geodesicMm > kHeadMaxReachShare * H) continue;  // a hand held up beside the head
+        if (graph_.atImageEdge(x.node)) continue;              // the body goes on beyond the image
         const float score = lateral - x.height;  // the highest near the trunk's vertical
         if (score < headScore) {
             headScore = score;
@@ -290,10 +292,11 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         }
     }
     view.top = headTop;
-    // Cut at the top: the image's first row crosses the body near the head's vertical.
+    // Cut at the top: the image's first rows (the very first may hold no readings)
+    // cross the body near the head's vertical.
     const Vec3 headColumn = head >= 0 ? extremities_[head].point : seedPoint;
     for (int k = 0; k < count && !view.cutAtTop; ++k) {
-        if (members[k] >= cells.width()) break;  // members are in image order: row 0 comes first
+        if (members[k] >= kTopRows * cells.width()) break;  // members are in image order: top rows first
         view.cutAtTop = std::fabs(cells.point(members[k]).x - headColumn.x) < 0.1f * H;
     }
     const float top = headTop;

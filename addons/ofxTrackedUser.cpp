@@ -77,7 +77,7 @@ void ofxTrackedUser::updateLimb(ofxLimb& limb) {
     XnSkeletonJointPosition end{};
     xnGetSkeletonJointPosition(skeleton, id, limb.startJoint, &start);
     xnGetSkeletonJointPosition(skeleton, id, limb.endJoint, &end);
-    if (start.fConfidence < kJointConfidenceThreshold || end.fConfidence < kJointConfidenceThreshold) {
+    if (!isJointLocated(start) || !isJointLocated(end)) {
         limb.found = false;
         return;
     }

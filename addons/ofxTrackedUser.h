@@ -12,6 +12,11 @@ class ofxDepthGenerator;
 // A joint located with less confidence than this does not count as found.
 constexpr float kJointConfidenceThreshold = 0.3f;
 
+// The joint reaches the threshold; a confidence that is not a number does not.
+inline bool isJointLocated(const XnSkeletonJointPosition& joint) {
+    return joint.fConfidence >= kJointConfidenceThreshold;
+}
+
 // Id of a record never bound to a user: OpenNI numbers users from 1.
 constexpr XnUserID kNoUserId = 0;
 

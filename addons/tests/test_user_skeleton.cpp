@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "ofGraphics.h"
@@ -55,11 +57,38 @@ TEST(TrackedUser, SixteenLimbsInTableOrderNotFoundAtTheOrigin) {
         EXPECT_EQ(limb->startJoint, kTable[i].start) << "limb " << i;
         EXPECT_EQ(limb->endJoint, kTable[i].end) << "limb " << i;
         EXPECT_FALSE(limb->found);
-        EXPECT_EQ(limb->begin.x, 0);
-        EXPECT_EQ(limb->end.z, 0);
+        for (const ofPoint* p : {&limb->begin, &limb->end}) {
+            EXPECT_EQ(p->x, 0) << "limb " << i;
+            EXPECT_EQ(p->y, 0) << "limb " << i;
+            EXPECT_EQ(p->z, 0) << "limb " << i;
+        }
     }
     EXPECT_EQ(user.limb(-1), nullptr);
     EXPECT_EQ(user.limb(16), nullptr);
+}
+
+// The confidence threshold in single precision: 0.3 itself counts, anything
+// below it or not a number does not.
+TEST(TrackedUser, AJointCountsFromConfidenceThreePointZero) {
+    struct Case {
+        float confidence;
+        bool located;
+    };
+    const Case cases[] = {
+        {0.3f, true},
+        {std::nextafter(0.3f, 0.0f), false},
+        {0.2f, false},
+        {0.0f, false},
+        {0.9f, true},
+        {1.0f, true},
+        {-1.0f, false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        XnSkeletonJointPosition joint{};
+        joint.fConfidence = c.confidence;
+        EXPECT_EQ(isJointLocated(joint), c.located) << c.confidence;
+    }
 }
 
 hp::PixelImage drawn(ofxTrackedUser& user) {

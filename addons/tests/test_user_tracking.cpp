@@ -60,18 +60,35 @@ bool isCoreJoint(XnSkeletonJoint joint) {
     return joint == XN_SKEL_HEAD || joint == XN_SKEL_TORSO || joint == XN_SKEL_LEFT_HIP || joint == XN_SKEL_RIGHT_HIP;
 }
 
+// The limbs of a record, as a copy to compare with later.
+std::vector<ofxLimb> limbsOf(ofxTrackedUser& slot) {
+    std::vector<ofxLimb> limbs;
+    for (int l = 0; l < ofxTrackedUser::kNumLimbs; ++l) limbs.push_back(*slot.limb(l));
+    return limbs;
+}
+
 // Every found limb holds the skeleton's joints as the depth node projects them,
-// and a limb is found exactly when both joints reach the confidence threshold.
-void expectLimbsFromSkeleton(Rig& rig, ofxTrackedUser& slot, XnUInt32 frame) {
+// and a limb is found exactly when both joints reach the confidence threshold;
+// a limb not found keeps the points it held before the refresh. Returns how
+// many limbs were not found.
+int expectLimbsFromSkeleton(Rig& rig, ofxTrackedUser& slot, const std::vector<ofxLimb>& before, XnUInt32 frame) {
     xn::SkeletonCapability skeleton = rig.user.getXnUserGenerator()->GetSkeletonCap();
+    int notFound = 0;
     for (int l = 0; l < ofxTrackedUser::kNumLimbs; ++l) {
         const ofxLimb& limb = *slot.limb(l);
-        XnSkeletonJointPosition a, b;
+        XnSkeletonJointPosition a{}, b{};
         skeleton.GetSkeletonJointPosition(slot.id, limb.startJoint, a);
         skeleton.GetSkeletonJointPosition(slot.id, limb.endJoint, b);
         const bool confident = a.fConfidence >= kJointConfidenceThreshold && b.fConfidence >= kJointConfidenceThreshold;
         EXPECT_EQ(limb.found, confident) << "limb " << l << " frame " << frame;
-        if (!confident) continue;
+        if (!confident) {
+            ++notFound;
+            const ofxLimb& kept = before[l];
+            EXPECT_TRUE(limb.begin.x == kept.begin.x && limb.begin.y == kept.begin.y && limb.begin.z == kept.begin.z &&
+                        limb.end.x == kept.end.x && limb.end.y == kept.end.y && limb.end.z == kept.end.z)
+                << "limb " << l << " frame " << frame << " keeps its points";
+            continue;
+        }
         XnPoint3D p[2] = {a.position, b.position};
         rig.depth.getXnDepthGenerator().ConvertRealWorldToProjective(2, p, p);
         EXPECT_EQ(limb.begin.x, p[0].X);
@@ -81,6 +98,7 @@ void expectLimbsFromSkeleton(Rig& rig, ofxTrackedUser& slot, XnUInt32 frame) {
         EXPECT_EQ(limb.end.y, p[1].Y);
         EXPECT_EQ(limb.end.z, p[1].Z);
     }
+    return notFound;
 }
 
 TEST(UserTracking, PersonWalkingInIsCalibratedTrackedAndBoundToSlotZero) {
@@ -90,14 +108,17 @@ TEST(UserTracking, PersonWalkingInIsCalibratedTrackedAndBoundToSlotZero) {
     int trackedFrames = 0;
     double errorSum = 0;
     int errorCount = 0, coreCount = 0, coreNear = 0;
+    std::vector<ofxLimb> before;
     const std::string out = playScene(rig, "walk_in_point", "", usertest::lastFrameId(truth), [&](XnUInt32 frame) {
         ofxTrackedUser* slot = rig.user.getTrackedUser(0);
         ASSERT_NE(slot, nullptr);
+        if (before.empty()) before = limbsOf(*slot);
         EXPECT_EQ(rig.user.foundUser, slot->isTracked) << "one person: slot 0 or nobody";
         if (!slot->isTracked) return;
         ++trackedFrames;
         ASSERT_EQ(slot->id, 1u);
-        expectLimbsFromSkeleton(rig, *slot, frame);
+        expectLimbsFromSkeleton(rig, *slot, before, frame);
+        before = limbsOf(*slot);
 
         const scenes::TruthFrame* t = usertest::truthFrame(truth, static_cast<int>(frame));
         ASSERT_NE(t, nullptr) << frame;
@@ -263,24 +284,36 @@ SlotState stateOf(ofxTrackedUser& slot) {
     return s;
 }
 
-class SlotBinding : public ::testing::TestWithParam<const char*> {};
+struct BindingCase {
+    const char* scene;
+    bool crowded;  // users enough to fill all fifteen slots at some frame
+};
+
+class SlotBinding : public ::testing::TestWithParam<BindingCase> {};
 
 // Slot i shows the i-th user of the users query while that user is tracked; a
-// slot whose user is not tracked keeps everything it held.
+// slot whose user is not tracked keeps everything it held. The query is asked
+// for more than fifteen: any user beyond the fifteenth is in no slot (our module
+// reports fifteen at the most).
 TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
+    const BindingCase& c = GetParam();
     std::vector<scenes::TruthFrame> truth;
-    ASSERT_TRUE(usertest::loadTruth(GetParam(), &truth));
+    ASSERT_TRUE(usertest::loadTruth(c.scene, &truth));
     Rig rig;
     // As set up: unbound, nothing found, every point at the origin.
     const SlotState unbound{kNoUserId, false, std::vector<float>(7 * ofxTrackedUser::kNumLimbs, 0)};
     std::vector<SlotState> before(15, unbound);
-    int framesWithTwo = 0, keptAfterTracking = 0;
-    playScene(rig, GetParam(), "", usertest::lastFrameId(truth), [&](XnUInt32 frame) {
+    std::vector<std::vector<ofxLimb>> limbsBefore;  // from the first frame on, before any calibration ends
+    int framesWithTwo = 0, keptAfterTracking = 0, limbsNotFound = 0, mostUsers = 0;
+    playScene(rig, c.scene, "", usertest::lastFrameId(truth), [&](XnUInt32 frame) {
         ASSERT_EQ(rig.user.getNumTrackedUsers(), 15) << "slots, whoever is in view";
+        for (int i = static_cast<int>(limbsBefore.size()); i < 15; ++i)
+            limbsBefore.push_back(limbsOf(*rig.user.getTrackedUser(i)));
         xn::UserGenerator& node = *rig.user.getXnUserGenerator();
-        XnUserID ids[15];
-        XnUInt16 count = 15;
+        XnUserID ids[32];
+        XnUInt16 count = 32;
         node.GetUsers(ids, count);
+        mostUsers = std::max<int>(mostUsers, count);
         int tracked = 0;
         for (int i = 0; i < 15; ++i) {
             ofxTrackedUser& slot = *rig.user.getTrackedUser(i);
@@ -289,6 +322,7 @@ TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
             EXPECT_EQ(slot.isTracked, bound) << "slot " << i << " frame " << frame;
             if (bound) {
                 EXPECT_EQ(slot.id, ids[i]) << "slot " << i << " frame " << frame;
+                limbsNotFound += expectLimbsFromSkeleton(rig, slot, limbsBefore[i], frame);
                 ++tracked;
             } else {
                 EXPECT_EQ(now.id, before[i].id) << "slot " << i << " frame " << frame;
@@ -296,15 +330,25 @@ TEST_P(SlotBinding, SlotIFollowsTheIthTrackedUserAndKeepsItsLastSkeleton) {
                 keptAfterTracking += before[i].isTracked && now.limbs[6] + now.limbs[13] > 0;
             }
             before[i] = now;
+            limbsBefore[i] = limbsOf(slot);
+        }
+        for (int i = 15; i < count; ++i) {
+            for (int s = 0; s < 15; ++s)
+                EXPECT_NE(rig.user.getTrackedUser(s)->id, ids[i]) << "user " << ids[i] << " frame " << frame;
         }
         EXPECT_EQ(rig.user.foundUser, tracked > 0) << frame;
         framesWithTwo += tracked >= 2;
     });
     EXPECT_GT(framesWithTwo, 30) << "two users fill two slots";
-    EXPECT_GT(keptAfterTracking, 0) << "a slot whose user stopped being tracked kept its skeleton";
+    EXPECT_EQ(mostUsers >= 15, c.crowded) << mostUsers << " users at the most";
+    EXPECT_GT(limbsNotFound, 0) << "limbs not found while tracked kept their points";
+    if (!c.crowded) {
+        EXPECT_GT(keptAfterTracking, 0) << "a slot whose user stopped being tracked kept its skeleton";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SlotBinding, ::testing::Values("crossing"));
+INSTANTIATE_TEST_SUITE_P(Scenes, SlotBinding, ::testing::Values(BindingCase{"crossing", false}, BindingCase{"ut_crowd", true}),
+                         [](const ::testing::TestParamInfo<BindingCase>& info) { return std::string(info.param.scene); });
 
 // Two tracked people drawn over a cleared view: every found limb a red line
 // through its middle, the status dot green; once nobody is tracked any more the

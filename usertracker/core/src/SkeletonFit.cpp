@@ -17,7 +17,8 @@ constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
 constexpr float kInFrontOfTrunkMm = 120.0f;
 constexpr float kHeadRegionShare = 0.12f;
-constexpr int kTopRows = 3;  // bumps of the head (hair, ears) are no hands
+constexpr int kTopRows = 3;
+constexpr float kSameLimbMm = 150.0f;  // a limb's end moves less than this between frames  // bumps of the head (hair, ears) are no hands
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
@@ -193,6 +194,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     // out may be the previous fit itself.
     const bool continuing = previousFit != nullptr && previousFit->valid;
     const Skeleton previousSkeleton = continuing ? previousFit->skeleton : Skeleton{};
+    previous_ = previousSkeleton;
     out.valid = false;
     out.view = BodyView{};
     graph_.build(cells, members, count);
@@ -386,7 +388,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     }
     // Sides: by position across the torso; one limb alone near the middle (an arm
     // pointing at the sensor) belongs to the nearer of the two roots.
-    auto assignSides = [&](int pair[2], Joint leftRoot, Joint rightRoot, int out2[2]) {
+    auto assignSides = [&](int pair[2], Joint leftRoot, Joint rightRoot, Joint leftEnd, Joint rightEnd, int out2[2]) {
         out2[0] = out2[1] = -1;  // [0] = the person's left, [1] = right
         auto side = [&](int e) { return dot(extremities_[e].point - torso, left); };
         if (pair[0] >= 0 && pair[1] >= 0) {
@@ -398,13 +400,19 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             if (std::fabs(side(pair[0])) < 0.05f * H) {
                 const Vec3& p = extremities_[pair[0]].point;
                 isLeft = distance(p, at(s, leftRoot).position) < distance(p, at(s, rightRoot).position);
+                // Unless last frame measured one of these limbs right here: it is still that one.
+                const JointEstimate& lastLeft = at(previous_, leftEnd);
+                const JointEstimate& lastRight = at(previous_, rightEnd);
+                const float toLeft = lastLeft.confidence >= 1 ? distance(p, lastLeft.position) : 1e9f;
+                const float toRight = lastRight.confidence >= 1 ? distance(p, lastRight.position) : 1e9f;
+                if (std::min(toLeft, toRight) < kSameLimbMm) isLeft = toLeft < toRight;
             }
             out2[isLeft ? 0 : 1] = pair[0];
         }
     };
     int handSide[2], footSide[2];
-    assignSides(hands, Joint::LeftShoulder, Joint::RightShoulder, handSide);
-    assignSides(feet, Joint::LeftHip, Joint::RightHip, footSide);
+    assignSides(hands, Joint::LeftShoulder, Joint::RightShoulder, Joint::LeftHand, Joint::RightHand, handSide);
+    assignSides(feet, Joint::LeftHip, Joint::RightHip, Joint::LeftFoot, Joint::RightFoot, footSide);
 
     const Joint handJoints[2] = {Joint::LeftHand, Joint::RightHand};
     const Joint elbowJoints[2] = {Joint::LeftElbow, Joint::RightElbow};

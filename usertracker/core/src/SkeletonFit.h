@@ -74,6 +74,7 @@ private:
     Plane floorPlane_;
     Vec3 floorUp_{0, 1, 0};
     Vec3 facing_{0, 0, -1};
+    Skeleton previous_;  // last frame's fit (confidence 0 throughout when none)
     bool floorKnown_ = false;
     float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };

@@ -174,7 +174,10 @@ TEST(RecordedScenes, CameraConvertsExactlyLikeTheRecordedDepthNode) {
 
 // Runs the generator; returns its exit status and what it printed.
 int runGenerator(const std::string& args, std::string* output) {
-    const std::string command = std::string(SCENEGEN_PATH) + " " + args + " 2>&1";
+    // The generator's own module list, as the build runs it: the test's list also names
+    // the user-tracker module, which a sanitizer build cannot load into the generator.
+    const std::string command = std::string("OPEN_NI_INSTALL_PATH=") + SCENEGEN_OPENNI_DIR + " " +
+                                SCENEGEN_PATH + " " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     char buffer[512];

@@ -9,8 +9,8 @@
 // and, playing at the recording's own pace, whether every sensor frame is drawn.
 //
 // Usage: bench_app [recording.oni] [seconds of real-time playback]
-// Needs an X display; the module list of the build is used unless
-// OPEN_NI_INSTALL_PATH is set.
+// Needs an X display (the system pointer on it moves as the hand steers); the
+// module list of the build is used unless OPEN_NI_INSTALL_PATH is set.
 #include <GL/glut.h>
 
 #include <algorithm>
@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "ofAppGlutWindow.h"
+#include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "testApp.h"
 
@@ -218,10 +220,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH);
-    glutInitWindowSize(1024, 768);
-    glutCreateWindow("");
+    // The program's window through the framework, so that the screen size is
+    // known and every pass moves the system pointer as the program does.
+    static ofAppGlutWindow window;
+    ofSetupOpenGL(&window, 1024, 768, OF_WINDOW);
     ofSetupGraphicDefaults();
 
     std::printf("recording: %s\n", oni.c_str());

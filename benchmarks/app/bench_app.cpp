@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,19 +25,7 @@
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "testApp.h"
-
-// Every operator new of this executable is counted.
-namespace {
-long allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    allocations++;
-    if (void* pointer = std::malloc(size != 0 ? size : 1)) return pointer;
-    throw std::bad_alloc();
-}
-void operator delete(void* pointer) noexcept { std::free(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -165,18 +152,18 @@ void measureApp(const std::string& oni, Figures& update, Figures& draw, int& mos
         f->allocated.reserve(4 * frames);
     }
     while (playing(app, frames)) {
-        long before = allocations;
+        long before = hp::allocationCount();
         auto start = Clock::now();
         app.update();
         update.add(msSince(start));
-        update.allocated.push_back(allocations - before);
+        update.allocated.push_back(hp::allocationCount() - before);
         beginFrame();
-        before = allocations;
+        before = hp::allocationCount();
         start = Clock::now();
         app.draw();
         glFinish();
         draw.add(msSince(start));
-        draw.allocated.push_back(allocations - before);
+        draw.allocated.push_back(hp::allocationCount() - before);
         glutSwapBuffers();
         mostTracked = std::max(mostTracked, trackedNow(app));
     }

@@ -8,22 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "ofEvents.h"
-
-namespace {
-long allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-  allocations++;
-  if (void* pointer = std::malloc(size != 0 ? size : 1)) return pointer;
-  throw std::bad_alloc();
-}
-void operator delete(void* pointer) noexcept { std::free(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { std::free(pointer); }
 
 namespace {
 
@@ -45,11 +33,11 @@ NotifyCost costPerNotify(int listenerCount, long notifications) {
   std::vector<Listener> listeners(static_cast<size_t>(listenerCount));
   for (Listener& l : listeners) event += Poco::delegate(&l, &Listener::onUpdate);
   ofEventArgs args;
-  const long allocationsBefore = allocations;
+  const long allocationsBefore = hp::allocationCount();
   const Clock::time_point start = Clock::now();
   for (long i = 0; i < notifications; ++i) event.notify(nullptr, args);
   const double nanos = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  const long allocated = allocations - allocationsBefore;
+  const long allocated = hp::allocationCount() - allocationsBefore;
   for (const Listener& l : listeners) {
     if (l.calls != notifications) {
       std::fprintf(stderr, "bench_events: a listener was called %ld times, not %ld\n", l.calls, notifications);

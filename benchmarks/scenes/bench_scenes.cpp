@@ -5,32 +5,17 @@
 // frame, the real-time factor against the 33.3 ms frame period and the speed-up of
 // all threads over one. Run with OPEN_NI_INSTALL_PATH set to the build's
 // data/openni for the recording figures; optional argument: frames per scene.
+#include "AllocationCounter.h"
 #include "OniRecorder.h"
 #include "Renderer.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,9 +57,9 @@ int main(int argc, char** argv) {
         all.renderFrame(0, b.depth.data(), b.rgb.data(), &b.truth);
         const double depthOne = timeRendering(one, b, frames, false);
         const double fullOne = timeRendering(one, b, frames, true);
-        const long before = allocations.load();
+        const long before = hp::allocationCount();
         const double fullAll = timeRendering(all, b, frames, true);
-        const double allocsPerFrame = double(allocations.load() - before) / frames;
+        const double allocsPerFrame = double(hp::allocationCount() - before) / frames;
 
         double recordMs = 0, mbPerSecond = 0;
         if (canRecord) {

@@ -13,28 +13,15 @@
 #include <XnPropNames.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "usertracker/Tracker.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -70,11 +57,11 @@ PerFrame perFrame(std::size_t frames, const std::function<void()>& setUp, const 
     long allocated = 0;
     for (int r = 0; r < kRounds; ++r) {
         setUp();
-        const long before = allocations;
+        const long before = hp::allocationCount();
         const auto start = Clock::now();
         for (std::size_t i = 0; i < frames; ++i) step(i);
         rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames);
-        allocated += allocations - before;
+        allocated += hp::allocationCount() - before;
     }
     std::sort(rounds.begin(), rounds.end());
     return PerFrame{rounds[rounds.size() / 2], static_cast<double>(allocated) / (kRounds * frames)};

@@ -1,29 +1,8 @@
+#include "AllocationCounter.h"
 #include "trace_app.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-// Every operator new of this executable is counted, so that a run can tell
-// whether its frame passes allocate.
-namespace {
-long allocations = 0;
-}
-
-void* operator new(std::size_t size) {
-    allocations++;
-    if (void* pointer = std::malloc(size != 0 ? size : 1)) {
-        return pointer;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* pointer) noexcept {
-    std::free(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    std::free(pointer);
-}
 
 namespace {
 
@@ -37,11 +16,11 @@ public:
     void update() override {
         const int frame = window->getFrameNum();
         if (frame == firstCountedFrame) {
-            countedFrom = allocations;
+            countedFrom = hp::allocationCount();
             // Start-up allocates (the application itself, to begin with).
             printf("counting allocations %d\n", countedFrom > 0 ? 1 : 0);
         } else if (frame == lastCountedFrame) {
-            printf("allocations in %d frames: %ld\n", lastCountedFrame - firstCountedFrame, allocations - countedFrom);
+            printf("allocations in %d frames: %ld\n", lastCountedFrame - firstCountedFrame, hp::allocationCount() - countedFrom);
             pressEscape();
         }
     }

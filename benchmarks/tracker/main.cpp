@@ -72,18 +72,27 @@ std::string seconds(const std::vector<double>& values) {
 
 const char* verdict(bool ok) { return ok ? "PASS" : "MISS"; }
 
-// --trace: every frame's users (id, tracking, torso or centre of mass) and persons (torso).
+// --trace: every frame's users (id, tracking, torso or centre of mass, hands with their
+// confidence) and persons (torso, hands).
 void traceFrames(const std::vector<scenes::TruthFrame>& truth, const bench::PlaybackResult& run) {
     for (const bench::FrameRecord& r : run.frames) {
         std::printf("frame %u:", r.frameId);
         for (const auto& t : truth)
             if (static_cast<uint32_t>(t.frameId) == r.frameId)
                 for (const auto& p : t.persons)
-                    std::printf(" P%d(%d px, %.0f %.0f %.0f)", p.id, p.visiblePixels, p.joints[2].real.x,
-                                p.joints[2].real.y, p.joints[2].real.z);
-        for (const auto& u : r.users)
-            std::printf(" U%u%s(%.0f %.0f %.0f)", u.id, u.tracking ? "t" : "", u.tracking ? u.joints[2][0] : u.com[0],
+                    std::printf(" P%d(%d px, %.0f %.0f %.0f L %.0f %.0f %.0f R %.0f %.0f %.0f)", p.id, p.visiblePixels,
+                                p.joints[2].real.x, p.joints[2].real.y, p.joints[2].real.z, p.joints[5].real.x,
+                                p.joints[5].real.y, p.joints[5].real.z, p.joints[8].real.x, p.joints[8].real.y,
+                                p.joints[8].real.z);
+        for (const auto& u : r.users) {
+            std::printf(" U%u%s(%.0f %.0f %.0f", u.id, u.tracking ? "t" : "", u.tracking ? u.joints[2][0] : u.com[0],
                         u.tracking ? u.joints[2][1] : u.com[1], u.tracking ? u.joints[2][2] : u.com[2]);
+            if (u.tracking)
+                for (int j : {5, 8})
+                    std::printf(" %c %.0f %.0f %.0f @%.1f", j == 5 ? 'L' : 'R', u.joints[j][0], u.joints[j][1],
+                                u.joints[j][2], u.confidence[j]);
+            std::printf(")");
+        }
         std::printf("\n");
     }
 }

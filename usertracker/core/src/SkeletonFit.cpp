@@ -18,7 +18,9 @@ constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sens
 constexpr float kInFrontOfTrunkMm = 120.0f;
 constexpr float kHeadRegionShare = 0.12f;
 constexpr int kTopRows = 3;
-constexpr float kSameLimbMm = 150.0f;  // a limb's end moves less than this between frames  // bumps of the head (hair, ears) are no hands
+constexpr float kSameLimbMm = 150.0f;  // a limb's end moves less than this between frames
+constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when this much clearer
+constexpr float kJumpMm = 300.0f;        // farther than this from last frame's end: another limb
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
@@ -386,13 +388,27 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
         }
     }
-    // Sides: by position across the torso; one limb alone near the middle (an arm
-    // pointing at the sensor) belongs to the nearer of the two roots.
+    // Sides: a limb's end moves little between frames, so a pair that clearly follows
+    // last frame's ends keeps their sides; otherwise by position across the torso. One
+    // limb alone near the middle (an arm pointing at the sensor) belongs to the nearer
+    // of the two roots. An end that jumped to the other side of the body, far from
+    // where this side's end was, is another part of the body (an elbow): not this limb.
     auto assignSides = [&](int pair[2], Joint leftRoot, Joint rightRoot, Joint leftEnd, Joint rightEnd, int out2[2]) {
         out2[0] = out2[1] = -1;  // [0] = the person's left, [1] = right
         auto side = [&](int e) { return dot(extremities_[e].point - torso, left); };
+        const JointEstimate& lastLeft = at(previous_, leftEnd);
+        const JointEstimate& lastRight = at(previous_, rightEnd);
+        const bool lastKnown = lastLeft.confidence > 0 && lastRight.confidence > 0;
+        auto fromLast = [&](int e, const JointEstimate& last) {
+            return distance(extremities_[e].point, last.position);
+        };
         if (pair[0] >= 0 && pair[1] >= 0) {
-            const bool firstIsLeft = side(pair[0]) > side(pair[1]);
+            bool firstIsLeft = side(pair[0]) > side(pair[1]);
+            if (lastKnown) {
+                const float kept = fromLast(pair[0], lastLeft) + fromLast(pair[1], lastRight);
+                const float swapped = fromLast(pair[0], lastRight) + fromLast(pair[1], lastLeft);
+                if (std::fabs(kept - swapped) > kSwapMarginMm) firstIsLeft = kept < swapped;
+            }
             out2[0] = firstIsLeft ? pair[0] : pair[1];
             out2[1] = firstIsLeft ? pair[1] : pair[0];
         } else if (pair[0] >= 0) {
@@ -401,13 +417,18 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
                 const Vec3& p = extremities_[pair[0]].point;
                 isLeft = distance(p, at(s, leftRoot).position) < distance(p, at(s, rightRoot).position);
                 // Unless last frame measured one of these limbs right here: it is still that one.
-                const JointEstimate& lastLeft = at(previous_, leftEnd);
-                const JointEstimate& lastRight = at(previous_, rightEnd);
                 const float toLeft = lastLeft.confidence >= 1 ? distance(p, lastLeft.position) : 1e9f;
                 const float toRight = lastRight.confidence >= 1 ? distance(p, lastRight.position) : 1e9f;
                 if (std::min(toLeft, toRight) < kSameLimbMm) isLeft = toLeft < toRight;
             }
             out2[isLeft ? 0 : 1] = pair[0];
+        }
+        if (!lastKnown) return;
+        for (int k = 0; k < 2; ++k) {
+            const int e = out2[k];
+            const float sign = k == 0 ? 1.0f : -1.0f;
+            if (e >= 0 && sign * side(e) < -0.05f * H && fromLast(e, k == 0 ? lastLeft : lastRight) > kJumpMm)
+                out2[k] = -1;
         }
     };
     int handSide[2], footSide[2];

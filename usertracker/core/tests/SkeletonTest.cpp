@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"PointingAtTheSensor", "key p 0 pos 200 2300 face 0 right down\nkey p 0.8 right point\n", 40, 60, 80},
         // The elbow of a forearm pointing at the sensor hides behind the hand: inferred.
         PoseCase{"HandInFrontOfTheChest", "key p 0 pos -200 2400 face 0 left down\nkey p 0.8 left front\n", 40, 60, 130},
+        // Raised from hanging, the right forearm's elbow looks like a hand beyond the
+        // right shoulder while the hanging left hand hardly shows: the sides must hold.
+        PoseCase{"RightHandRaisedInFrontOfTheChest", "key p 0 pos -200 2400 face 0 right down\nkey p 0.8 right front\n",
+                 40, 60, 130},
         PoseCase{"Psi", "key p 0 pos 0 2800 face 0 left down right down\nkey p 0.8 left psi right psi\n", 40, 50, 90},
         PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
         // Walking across, the far arm swings in and out behind the body: its hand is

@@ -251,7 +251,8 @@ XnStatus UserTrackerNode::UpdateData() {
     }
     droppedUserCount_ = 0;
     raiseAbortedCalibrations();
-    for (const usertracker::TrackerEvent& event : tracker_->drainEvents()) {
+    tracker_->drainEvents(drained_);
+    for (const usertracker::TrackerEvent& event : drained_) {
         raise(event);
     }
     if (!events_.calibrationInProgress.empty()) {

@@ -89,6 +89,7 @@ private:
     XnCallbackHandle depthNewData_ = nullptr;
     usertracker::TrackerConfig config_;
     std::unique_ptr<usertracker::Tracker> tracker_;
+    std::vector<usertracker::TrackerEvent> drained_;  // this frame's events, reused frame after frame
     NodeEvents events_;
     SkeletonCapability skeleton_;
     PoseDetectionCapability poseDetection_;

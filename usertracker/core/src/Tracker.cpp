@@ -30,6 +30,7 @@ constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calib
 constexpr float kWalkingMmPerS = 350.0f;
 constexpr float kWalkSmoothing = 0.08f;
 constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
+constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced is a step back
 const char* const kPoseName = "Psi";
 
 CameraModel sanitized(CameraModel c) {
@@ -231,15 +232,19 @@ void Tracker::Impl::refineHeight(UserState& u) {
 }
 
 // People face where they walk; standing, they turn back to the sensor (the screen)
-// over a second or so.
+// over a second or so. A walk straight against the way faced is stepping back (away
+// from the screen, still facing it): the facing holds.
 // The walk is the centre of mass's motion over about half a second: a limb
 // joining or leaving the body's pieces moves it for a frame only.
 void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds) {
     u.walk = lerp(u.walk, Vec3{velocityPerFrame.x, 0, velocityPerFrame.z}, kWalkSmoothing);
     const Vec3 flat = u.walk;
     const float speed = length(flat) / std::max(dtSeconds, 1e-3f);
-    const Vec3 target = speed > kWalkingMmPerS ? flat * (1.0f / length(flat)) : Vec3{0, 0, -1};
-    const float rate = speed > kWalkingMmPerS ? kFacingWalkRate : kFacingRestRate;
+    const bool walking = speed > kWalkingMmPerS;
+    const Vec3 walkDirection = walking ? flat * (1.0f / length(flat)) : Vec3{0, 0, -1};
+    if (walking && dot(walkDirection, u.facing) < kBackwardsDot) return;
+    const Vec3 target = walking ? walkDirection : Vec3{0, 0, -1};
+    const float rate = walking ? kFacingWalkRate : kFacingRestRate;
     u.facing = normalized(lerp(u.facing, target, rate), {0, 0, -1});
 }
 

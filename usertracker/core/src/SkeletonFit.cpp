@@ -38,6 +38,9 @@ constexpr float kEndOnRadiusShare = 0.08f;
 constexpr float kLimbDepthShare = 0.03f;
 constexpr float kStraightShare = 0.93f;
 constexpr float kOnSurfaceMm = 80.0f;
+constexpr int kOccluderGapMm = 150;  // this much nearer below the body: something in front of it
+constexpr int kShadowCells = 8;  // the band without readings an occluder's edge casts, at most
+constexpr float kLowerOutlineMm = 100.0f;  // the outline this near the body's lowest point
 
 JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
@@ -101,10 +104,31 @@ SkeletonFitter::SkeletonFitter(const DepthCells& cells)
       fromSeed_(graph_.capacity()),
       fromTips_(graph_.capacity()),
       parent_(graph_.capacity()),
-      heights_(graph_.capacity()) {}
+      heights_(graph_.capacity()),
+      isMember_(static_cast<size_t>(cells.count())) {}
 
 float SkeletonFitter::heightOf(const Vec3& p) const {
     return floorKnown_ ? floorPlane_.height(p) : p.y - floorOffset_;
+}
+
+bool SkeletonFitter::hiddenBelow(const DepthCells& cells, const int* members, int count) {
+    if (static_cast<int>(isMember_.size()) != cells.count()) return false;
+    for (int k = 0; k < count; ++k) isMember_[members[k]] = 1;
+    float lowest = 1e30f;
+    for (int k = 0; k < count; ++k) lowest = std::min(lowest, cells.point(members[k]).y);
+    int hidden = 0, free = 0;
+    for (int k = 0; k < count; ++k) {
+        if (cells.point(members[k]).y > lowest + kLowerOutlineMm) continue;
+        // The first reading under the outline; an occluder's edge casts a band of none.
+        int below = members[k] + cells.width();
+        if (below >= cells.count() || isMember_[below]) continue;
+        for (int step = 0; step < kShadowCells && below < cells.count() && cells.depth(below) == 0; ++step)
+            below += cells.width();
+        if (below >= cells.count() || cells.depth(below) == 0 || isMember_[below]) continue;
+        ++(cells.depth(below) + kOccluderGapMm < cells.depth(members[k]) ? hidden : free);
+    }
+    for (int k = 0; k < count; ++k) isMember_[members[k]] = 0;
+    return hidden > free;
 }
 
 int SkeletonFitter::nearestNode(const Vec3& target) const {
@@ -226,6 +250,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
         mean = mean + graph_.point(k);
     }
     mean = mean * (1.0f / n);
+    view.hiddenBelow = hiddenBelow(cells, members, count);
 
     // Seeded in last frame's torso; when that fails (the body moved away from it),
     // in the middle of the body.

@@ -26,6 +26,7 @@ struct BodyView {
     bool cutAtTop = false;    // the body leaves the image at the top
     bool cutAtSide = false;   // the image's left or right edge runs through the middle of the trunk
     bool headFound = false;
+    bool hiddenBelow = false; // something nearer (a desk) hides the body's lower part
 };
 
 struct BodyFit {
@@ -55,6 +56,8 @@ private:
     bool solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body, int seed,
                BodyFit& out);
     float heightOf(const Vec3& p) const;
+    // More of the body's lowest outline borders something nearer than borders free space.
+    bool hiddenBelow(const DepthCells& cells, const int* members, int count);
     int nearestNode(const Vec3& target) const;
     Vec3 centroidNear(const Vec3& tip, float radiusMm) const;
     Vec3 ankleAbove(const Extremity& foot, const BodyMeasures& body) const;
@@ -76,6 +79,7 @@ private:
     Vec3 facing_{0, 0, -1};
     Skeleton previous_;  // last frame's fit (confidence 0 throughout when none)
     bool floorKnown_ = false;
+    std::vector<uint8_t> isMember_;  // per cell, set for the body being fitted
     float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };
 

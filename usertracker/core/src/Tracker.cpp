@@ -27,6 +27,7 @@ constexpr int kPoseFrames = 4;
 constexpr float kMinBodyHeightMm = 900.0f, kMaxBodyHeightMm = 2300.0f;
 constexpr float kMinHeadShareOfHighest = 0.85f;
 constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
+constexpr float kTypicalHeightMm = 1700.0f;  // a body's height before anything is measured
 constexpr float kWalkingMmPerS = 350.0f;
 constexpr float kWalkSmoothing = 0.08f;
 constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
@@ -76,6 +77,7 @@ struct Tracker::Impl {
     void advanceUser(UserId id, int track, float dtSeconds);
     void advanceCalibration(UserId id, UserState& u);
     void refineHeight(UserState& u);
+    float measuredHeight(const BodyView& v) const;
     void updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds);
     void advancePoseDetection(UserId id, UserState& u);
     void updateOutput(UserState& u, float dtSeconds);
@@ -211,7 +213,8 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     if (!u.calibrating && !u.tracking && !u.poseDetecting) return;
     int count = 0;
     const int* members = tracks.cellsOf(track, &count);
-    const BodyMeasures body = u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.valid ? u.fit.view.top : 1700.0f);
+    const BodyMeasures body =
+        u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.valid ? measuredHeight(u.fit.view) : kTypicalHeightMm);
     updateFacing(u, tracks.track(track).velocity, dtSeconds);
     fitter.fit(cells, members, count, floor, body, u.facing, u.fit.valid ? &u.fit : nullptr, u.fit);
     if (u.calibrating) advanceCalibration(id, u);
@@ -226,9 +229,16 @@ bool isMeasurable(const BodyView& v, bool valid) {
            v.top < kMaxBodyHeightMm && v.top > kMinHeadShareOfHighest * v.highest;
 }
 
+// Without a floor, heights count from the body's lowest visible point: with its lower
+// part hidden behind something nearer, that gives too short a body; a typical height
+// is the better guess then.
+float Tracker::Impl::measuredHeight(const BodyView& v) const {
+    return !floor.known() && v.hiddenBelow ? std::max(v.top, kTypicalHeightMm) : v.top;
+}
+
 void Tracker::Impl::refineHeight(UserState& u) {
     if (!isMeasurable(u.fit.view, u.fit.valid)) return;
-    u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (u.fit.view.top - u.body.height));
+    u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (measuredHeight(u.fit.view) - u.body.height));
 }
 
 // People face where they walk; standing, they turn back to the sensor (the screen)
@@ -251,7 +261,8 @@ void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, flo
 void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
     ++u.calibrationFrames;
     const BodyView& v = u.fit.view;
-    const BodyMeasures guess = BodyMeasures::fromHeight(v.top);
+    const float height = measuredHeight(v);
+    const BodyMeasures guess = BodyMeasures::fromHeight(height);
     // Measurable: head and trunk in view, and a height above a known floor (or, without
     // one, a body seen down to the hips).
     const float lowestNeeded = floor.known() ? v.top - guess.torsoDrop : v.top - guess.hipDrop;
@@ -259,7 +270,7 @@ void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
     const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
     if (measurable && posed) {
         ++u.measuredFrames;
-        u.measuredHeightSum += v.top;
+        u.measuredHeightSum += height;
     }
     if (u.measuredFrames >= kCalibrationFramesNeeded) {
         u.body = BodyMeasures::fromHeight(u.measuredHeightSum / u.measuredFrames);

@@ -144,4 +144,17 @@ TEST(JointAccuracy, ChildAndTallAdultKeepTheirProportions) {
     }
 }
 
+// Standing behind a desk with the floor out of view, the body seems to end at the
+// desk's edge; its measures must not shrink to what shows above it.
+TEST(JointAccuracy, BehindADeskWithTheFloorHidden) {
+    const std::string text =
+        "duration 1.5\nseed 81\nroom width 6000 depth 5000 height 2700\nbox desk at 0 1900 size 1400 750 700\n"
+        "box cupboard at 900 2600 size 800 2000 600\nperson p height 1700\nkey p 0 pos -200 2800 face 0\n";
+    const Errors e = run(text, 5);
+    ASSERT_GE(e.trackedFrames, 20);
+    EXPECT_LE(e.median(0), 60) << "head";
+    EXPECT_LE(e.median(2), 80) << "torso";
+    for (int j : {3, 6}) EXPECT_LE(e.median(j), 80) << "shoulder " << j;
+}
+
 }  // namespace

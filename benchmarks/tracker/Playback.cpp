@@ -109,7 +109,7 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
     lost.reserve(64);
     for (XnUInt32 guard = 0; guard < frames + 10; ++guard) {
         lost.clear();
-        const uint64_t allocBefore = allocationCount();
+        const long allocBefore = hp::allocationCount();
         const double before = threadCpuMs();
         status = context.WaitOneUpdateAll(depth);
         const double cpu = threadCpuMs() - before;
@@ -140,7 +140,7 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
                 }
             }
         }
-        const uint64_t allocations = allocationCount() - allocBefore;
+        const uint64_t allocations = hp::allocationCount() - allocBefore;
         double coreMs = 0;
         if (!withUsers) {
             const double coreBefore = threadCpuMs();

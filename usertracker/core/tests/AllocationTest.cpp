@@ -1,29 +1,8 @@
 // Once running, a frame allocates nothing: not the per-frame work, not the queries.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "Harness.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// GCC cannot tell that these replace the global pair and warns about free().
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,7 +40,7 @@ TEST_P(NoAllocation, PerFrameOnceRunning) {
     usertracker::Tracker& tracker = h.tracker();
     std::vector<usertracker::TrackerEvent> events;
     events.reserve(64);
-    const long before = allocations.load();
+    const long before = hp::allocationCount();
     float sink = 0;
     for (int f = 30; f < 50; ++f) {
         tracker.processFrame(frames[f].data(), f * 33333u);
@@ -78,7 +57,7 @@ TEST_P(NoAllocation, PerFrameOnceRunning) {
             for (int j = 0; j < usertracker::kJointCount; ++j) sink += tracker.joint(ids[k], static_cast<Joint>(j)).confidence;
         }
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(hp::allocationCount() - before, 0);
     EXPECT_GT(sink, 0.0f);
 }
 

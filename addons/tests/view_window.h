@@ -19,12 +19,7 @@ const hp::Pixel kBackground = {40, 80, 120, 255};
 inline void beginView() {
     static const int window = hp::openGlutTestWindow(kWindowWidth, kWindowHeight);
     (void)window;
-    glViewport(0, 0, kWindowWidth, kWindowHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWindowWidth, kWindowHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    hp::usePixelProjection(kWindowWidth, kWindowHeight);
     glDisable(GL_BLEND);
     glClearColor(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -62,12 +62,7 @@ int main() {
         return 1;
     }
     hp::openGlutTestWindow(1024, 768);
-    glViewport(0, 0, 1024, 768);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1024, 768, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    hp::usePixelProjection(1024, 768);
 
     std::vector<unsigned char> rgba(kWidth * kHeight * 4);
     for (size_t i = 0; i < rgba.size(); ++i) {

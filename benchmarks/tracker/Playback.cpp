@@ -47,7 +47,7 @@ std::string failed(const char* what, XnStatus status) { return std::string(what)
 
 }  // namespace
 
-PlaybackResult play(const std::string& recording, bool withUsers) {
+PlaybackResult play(const std::string& recording, bool withUsers, const PixelObserver& observe) {
     PlaybackResult result;
     const std::string xmlPath = recording + ".bench.xml";
     if (std::FILE* f = std::fopen(xmlPath.c_str(), "w")) {
@@ -107,6 +107,7 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
     // One capability wrapper for the whole run: each GetSkeletonCap() builds a new one.
     xn::SkeletonCapability skeleton = user.GetSkeletonCap();
     lost.reserve(64);
+    xn::SceneMetaData scene;
     for (XnUInt32 guard = 0; guard < frames + 10; ++guard) {
         lost.clear();
         const long allocBefore = hp::allocationCount();
@@ -153,6 +154,18 @@ PlaybackResult play(const std::string& recording, bool withUsers) {
                 }
             }
             coreMs = threadCpuMs() - coreBefore;
+        }
+        if (observe) {
+            FramePixels pixels;
+            pixels.frameIndex = result.frames.size();
+            pixels.frameId = lastId;
+            XnMapOutputMode mode{};
+            depth.GetMapOutputMode(mode);
+            pixels.width = static_cast<int>(mode.nXRes);
+            pixels.height = static_cast<int>(mode.nYRes);
+            pixels.depth = depth.GetDepthMap();
+            if (withUsers && user.GetUserPixels(0, scene) == XN_STATUS_OK) pixels.users = scene.Data();
+            observe(pixels);
         }
         FrameRecord record;
         record.frameId = lastId;

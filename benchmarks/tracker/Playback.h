@@ -3,6 +3,7 @@
 // without it, running the program's calibration flow, and records every frame.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,20 @@ struct PlaybackResult {
     std::vector<FrameRecord> frames;
 };
 
+// Sees every frame's pixels after its update, outside the measured time and
+// allocations: the user node's label map (null without the user node) and the depth
+// map, width x height each, frameIndex counting the played frames from 0.
+struct FramePixels {
+    size_t frameIndex = 0;
+    uint32_t frameId = 0;
+    int width = 0, height = 0;
+    const uint16_t* users = nullptr;
+    const uint16_t* depth = nullptr;
+};
+using PixelObserver = std::function<void(const FramePixels&)>;
+
 // withUsers false: the depth node alone, for the cost of playback itself; each
 // frame then also goes straight to a tracker core, whose own cost is recorded.
-PlaybackResult play(const std::string& recording, bool withUsers);
+PlaybackResult play(const std::string& recording, bool withUsers, const PixelObserver& observe = {});
 
 }  // namespace bench

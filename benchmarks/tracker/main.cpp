@@ -1,202 +1,178 @@
-// Plays every generated scene through OpenNI and our user module, runs the
-// program's calibration flow and compares the result with the ground truth.
-#include <dirent.h>
-
-#include <algorithm>
-#include <cstdarg>
+// Plays the tuning and the validation scenes through OpenNI and our user module, runs
+// the program's calibration flow, compares the result with the ground truth, and
+// measures the real Kinect frames:
+//
+//   tracker_benchmark [--set tuning|validation] [--quick] [--fresh-seed N] [--jobs N]
+//                     [--real-frames DIR] [--trace] [scene-name ...]
+//
+// --quick skips the second playback that measures cost; --fresh-seed repeats the
+// fresh validation scene of an earlier run. The figures go to tracker_results.txt.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "GroundTruth.h"
+#include "LabelMaps.h"
+#include "Matching.h"
+#include "Metrics.h"
+#include "Platform.h"
 #include "Playback.h"
-#include "Scoring.h"
+#include "RealFrames.h"
+#include "Report.h"
+#include "SceneCache.h"
+#include "Sets.h"
+#include "Trace.h"
 
 namespace {
 
-const char* const kJointNames[bench::kJoints] = {
-    "head", "neck", "torso", "left_shoulder", "left_elbow", "left_hand", "right_shoulder", "right_elbow",
-    "right_hand", "left_hip", "left_knee", "left_foot", "right_hip", "right_knee", "right_foot"};
+constexpr size_t kMaxUsers = 15;     // scenes with more people: who gets an id is arbitrary
+constexpr double kRandomSceneS = 8;  // length of each random scene
 
-std::string report;
-constexpr int kMaxUsers = 15;
-
-void out(const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    std::fputs(line, stdout);
-    report += line;
-}
-
-float percentile(std::vector<float> v, double q) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
-}
-
-bool trace = false;
-
-std::vector<std::string> sceneNames(int argc, char** argv) {
+struct Options {
+    bool tuning = true, validation = true, quick = false, trace = false;
+    uint32_t freshSeed = 0;
+    int jobs = 0;
+    std::string realFrames;
     std::vector<std::string> names;
+};
+
+bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--trace") trace = true;
-        else names.push_back(argv[i]);
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--quick") o->quick = true;
+        else if (a == "--trace") o->trace = true;
+        else if (a == "--set" && hasValue) {
+            const std::string set = argv[++i];
+            if (set != "tuning" && set != "validation") return false;
+            o->tuning = set == "tuning";
+            o->validation = set == "validation";
+        } else if (a == "--fresh-seed" && hasValue) o->freshSeed = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--jobs" && hasValue) o->jobs = std::atoi(argv[++i]);
+        else if (a == "--real-frames" && hasValue) o->realFrames = argv[++i];
+        else if (!a.empty() && a[0] == '-') return false;
+        else o->names.push_back(a);
     }
-    if (!names.empty()) return names;
-    if (DIR* dir = opendir(HP_SCENES_DIR)) {
-        while (dirent* e = readdir(dir)) {
-            const std::string file = e->d_name;
-            if (file.size() > 4 && file.compare(file.size() - 4, 4, ".oni") == 0) names.push_back(file.substr(0, file.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return true;
 }
 
-std::string seconds(const std::vector<double>& values) {
-    if (values.empty()) return "-";
-    std::string s;
-    for (double v : values) {
-        char b[32];
-        if (v < 0) std::snprintf(b, sizeof b, "%snever", s.empty() ? "" : ",");
-        else std::snprintf(b, sizeof b, "%s%.2f", s.empty() ? "" : ",", v);
-        s += b;
-    }
-    return s;
+bool wanted(const bench::SceneEntry& e, const Options& o) {
+    if (!(e.set == bench::Set::Tuning ? o.tuning : o.validation)) return false;
+    if (o.names.empty()) return true;
+    for (const std::string& n : o.names)
+        if (n == e.name) return true;
+    return false;
 }
 
-const char* verdict(bool ok) { return ok ? "PASS" : "MISS"; }
+std::vector<bench::SceneEntry> chooseScenes(const Options& o, std::vector<std::string>* problems) {
+    std::vector<bench::SceneEntry> all = bench::fixedScenes(HP_SCENE_SOURCES_DIR, HP_SCENES_DIR, HP_CACHE_DIR);
+    for (const bench::SceneEntry& e : bench::randomScenes(o.freshSeed, HP_CACHE_DIR)) all.push_back(e);
+    std::vector<bench::SceneEntry> chosen;
+    for (const bench::SceneEntry& e : all)
+        if (wanted(e, o)) chosen.push_back(e);
+    bench::Generator generator{HP_SCENEGEN, HP_SCENEGEN_OPENNI_DIR, kRandomSceneS, o.jobs};
+    return bench::prepareScenes(chosen, generator, problems);
+}
 
-// --trace: every frame's users (id, tracking, torso or centre of mass, hands with their
-// confidence) and persons (torso, hands).
-void traceFrames(const std::vector<scenes::TruthFrame>& truth, const bench::PlaybackResult& run) {
-    for (const bench::FrameRecord& r : run.frames) {
-        std::printf("frame %u:", r.frameId);
-        for (const auto& t : truth)
-            if (static_cast<uint32_t>(t.frameId) == r.frameId)
-                for (const auto& p : t.persons)
-                    std::printf(" P%d(%d px, %.0f %.0f %.0f L %.0f %.0f %.0f R %.0f %.0f %.0f)", p.id, p.visiblePixels,
-                                p.joints[2].real.x, p.joints[2].real.y, p.joints[2].real.z, p.joints[5].real.x,
-                                p.joints[5].real.y, p.joints[5].real.z, p.joints[8].real.x, p.joints[8].real.y,
-                                p.joints[8].real.z);
-        for (const auto& u : r.users) {
-            std::printf(" U%u%s(%.0f %.0f %.0f", u.id, u.tracking ? "t" : "", u.tracking ? u.joints[2][0] : u.com[0],
-                        u.tracking ? u.joints[2][1] : u.com[1], u.tracking ? u.joints[2][2] : u.com[2]);
-            if (u.tracking)
-                for (int j : {5, 8})
-                    std::printf(" %c %.0f %.0f %.0f @%.1f", j == 5 ? 'L' : 'R', u.joints[j][0], u.joints[j][1],
-                                u.joints[j][2], u.confidence[j]);
-            std::printf(")");
-        }
-        std::printf("\n");
-    }
+// Plays one scene and scores it; false with a message when it cannot be read or played.
+bool playScene(const bench::SceneEntry& e, const Options& o, bench::SceneScore* score, std::string* error) {
+    std::vector<scenes::TruthFrame> truth;
+    bench::LabelMaps labels;
+    if (!scenes::readTruthFile(e.truth, &truth, error) || !labels.load(e.labels, error)) return false;
+    const int persons = truth.empty() ? 0 : int(truth[0].persons.size());
+    std::vector<bench::Ownership> ownership;
+    std::vector<uint8_t> personOf;
+    auto observe = [&](const bench::FramePixels& px) {
+        const int index = int(px.frameId) - 1;
+        if (index < 0 || index >= labels.frames()) personOf.assign(size_t(px.width) * px.height, 0);
+        else labels.decode(index, &personOf);
+        ownership.emplace_back();
+        bench::countOwnership(px.users, personOf.data(), px.depth, px.width * px.height, persons, &ownership.back());
+        const size_t t = size_t(index);
+        if (t < truth.size() && truth[t].frameId == int(px.frameId))
+            bench::markJointsOnOwnBody(truth[t], personOf.data(), px.width, px.height, &ownership.back());
+        else ownership.back().jointOnOwnBody.assign(size_t(persons), {});
+    };
+    const bench::PlaybackResult depthOnly = o.quick ? bench::PlaybackResult{} : bench::play(e.recording, false);
+    const bench::PlaybackResult withUsers = bench::play(e.recording, true, observe);
+    *error = depthOnly.error + withUsers.error;
+    if (!error->empty()) return false;
+    if (o.trace) bench::traceFrames(truth, withUsers, ownership);
+    *score = bench::score(truth, withUsers, ownership, depthOnly);
+    return true;
+}
+
+// The repository's root; in a git worktree (".git" is then a file naming its folder
+// inside the main checkout's .git) the main checkout's root, beside which the shared
+// data lies.
+std::string repositoryRoot() {
+    std::ifstream gitFile(std::string(HP_SOURCE_DIR) + "/.git");
+    std::string line;
+    const std::string marker = "/.git/worktrees/";
+    if (std::getline(gitFile, line) && line.rfind("gitdir: ", 0) == 0 && line.find(marker) != std::string::npos)
+        return line.substr(8, line.find(marker) - 8);
+    return HP_SOURCE_DIR;
+}
+
+std::string realFramesDir(const Options& o) {
+    if (!o.realFrames.empty()) return o.realFrames;
+    if (const char* dir = std::getenv("HP_REAL_FRAMES_DIR")) return dir;
+    return repositoryRoot() + "/../shared/data/real-kinect";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto start = std::chrono::steady_clock::now();
+    Options o;
+    if (!parse(argc, argv, &o)) {
+        std::fprintf(stderr,
+                     "usage: tracker_benchmark [--set tuning|validation] [--quick] [--fresh-seed N] [--jobs N]\n"
+                     "                         [--real-frames DIR] [--trace] [scene-name ...]\n");
+        return 2;
+    }
+    if (o.trace && o.validation) {
+        std::fprintf(stderr, "tracker_benchmark: --trace needs --set tuning (validation scenes are never traced)\n");
+        return 2;
+    }
     setenv("OPEN_NI_INSTALL_PATH", HP_OPENNI_DIR, 0);
-    const std::vector<std::string> names = sceneNames(argc, argv);
-    if (names.empty()) {
-        std::printf("no scenes in %s (build the scenes_recordings target first)\n", HP_SCENES_DIR);
-        return 1;
-    }
-    std::vector<bench::SceneScore> scores;
-    out("%-16s %5s %8s %9s %5s %5s %6s %6s %8s %9s %7s %7s %6s\n", "scene", "users", "tracked", "after(s)", "idsw",
-        "false", "hands", "p95", "lost(s)", "module ms", "p95 ms", "core ms", "alloc");
-    for (const std::string& name : names) {
-        const std::string base = std::string(HP_SCENES_DIR) + "/" + name;
-        std::vector<scenes::TruthFrame> truth;
-        std::string error;
-        if (!scenes::readTruthFile(base + ".truth", &truth, &error)) {
-            out("%-16s %s\n", name.c_str(), error.c_str());
-            continue;
-        }
-        const bench::PlaybackResult depthOnly = bench::play(base + ".oni", false);
-        const bench::PlaybackResult withUsers = bench::play(base + ".oni", true);
-        if (!depthOnly.error.empty() || !withUsers.error.empty()) {
-            out("%-16s %s%s\n", name.c_str(), depthOnly.error.c_str(), withUsers.error.c_str());
-            continue;
-        }
-        if (trace) traceFrames(truth, withUsers);
-        bench::SceneScore s = bench::score(name, truth, withUsers, depthOnly);
-        std::vector<float> hands = s.jointErrors[5];
-        hands.insert(hands.end(), s.jointErrors[8].begin(), s.jointErrors[8].end());
-        out("%-16s %5d %7.1f%% %9s %5d %5d %6.0f %6.0f %8s %9.2f %7.2f %7.2f %6.1f\n", name.c_str(), s.maxUsers,
-            s.visibleFrames ? 100.0 * s.trackedFrames / s.visibleFrames : 100.0, seconds(s.trackedAfterS).c_str(),
-            s.idSwitches, s.falseUsers, percentile(hands, 0.5), percentile(hands, 0.95), seconds(s.lostAfterS).c_str(),
-            s.moduleMsPerFrame,
-            s.moduleMsP95, s.coreMsPerFrame, s.allocationsPerFrame);
-        scores.push_back(std::move(s));
-    }
+    if (!o.freshSeed) o.freshSeed = bench::freshSeedFromClock();
+    if (o.jobs <= 0) o.jobs = bench::availableCores();
+    bench::Report report;
+    report.line("fresh validation seed %u (repeat it with --fresh-seed %u)", o.freshSeed, o.freshSeed);
 
-    // Overall figures and the targets.
-    std::array<std::vector<float>, bench::kJoints> errors;
-    std::vector<float> all, headHands;
-    int visible = 0, tracked = 0, falseInEmpty = 0, switchesNoCrossing = 0, neverTracked = 0, neverLost = 0;
-    double worstAfter = 0, worstLost = 0, worstCostTwo = 0, worstAllocations = 0;
-    int overCap = 0;
-    for (const auto& s : scores) {
-        // More people than users: who gets an id is arbitrary, so such scenes show the
-        // cap (above) and stay out of the overall figures.
-        if (s.persons > kMaxUsers) {
-            ++overCap;
+    std::vector<std::string> problems;
+    const std::vector<bench::SceneEntry> entries = chooseScenes(o, &problems);
+    for (const std::string& p : problems) report.line("skipped %s", p.c_str());
+    std::vector<bench::ScoredScene> scored;
+    bench::SceneScore tuning, validation;
+    int leftOut = 0;
+    report.sceneHeader();
+    for (const bench::SceneEntry& e : entries) {
+        bench::ScoredScene s{e, {}};
+        std::string error;
+        if (!playScene(e, o, &s.score, &error)) {
+            report.line("%-16s %s", e.name.c_str(), error.c_str());
             continue;
         }
-        for (int j = 0; j < bench::kJoints; ++j) {
-            errors[j].insert(errors[j].end(), s.jointErrors[j].begin(), s.jointErrors[j].end());
-            all.insert(all.end(), s.jointErrors[j].begin(), s.jointErrors[j].end());
-            if (j == 0 || j == 5 || j == 8) headHands.insert(headHands.end(), s.jointErrors[j].begin(), s.jointErrors[j].end());
-        }
-        visible += s.visibleFrames;
-        tracked += s.trackedFrames;
-        if (s.persons == 0) falseInEmpty += s.falseUsers;
-        if (s.name.find("cross") == std::string::npos) switchesNoCrossing += s.idSwitches;
-        for (double t : s.trackedAfterS) {
-            if (t < 0) ++neverTracked;
-            else worstAfter = std::max(worstAfter, t);
-        }
-        for (double t : s.lostAfterS) {
-            if (t < 0) ++neverLost;
-            else worstLost = std::max(worstLost, t);
-        }
-        if (s.maxUsers == 2) worstCostTwo = std::max(worstCostTwo, s.moduleMsPerFrame);
-        worstAllocations = std::max(worstAllocations, s.allocationsPerFrame);
+        report.scene(s);
+        if (size_t(s.score.persons) > kMaxUsers) ++leftOut;
+        else (e.set == bench::Set::Tuning ? tuning : validation).add(s.score);
+        scored.push_back(std::move(s));
     }
-    out("\n%-16s %8s %8s %8s\n", "joint", "median", "p95", "samples");
-    for (int j = 0; j < bench::kJoints; ++j)
-        out("%-16s %8.0f %8.0f %8zu\n", kJointNames[j], percentile(errors[j], 0.5), percentile(errors[j], 0.95),
-            errors[j].size());
-    const double share = visible ? 100.0 * tracked / visible : 100.0;
-    const float hhMedian = std::max({percentile(errors[0], 0.5), percentile(errors[5], 0.5), percentile(errors[8], 0.5)});
-    const float hhP95 = std::max({percentile(errors[0], 0.95), percentile(errors[5], 0.95), percentile(errors[8], 0.95)});
-    const float allMedian = percentile(all, 0.5);
-    out("\nTargets over %zu scenes, %d over the %d-user cap left out (a person is visible with head and torso in view\n"
-        "and %d+ pixels):\n",
-        scores.size() - overCap, overCap, kMaxUsers, 2000);
-    out("  tracked within 1 s of appearing:   worst %.2f s, never %d     %s\n", worstAfter, neverTracked,
-        verdict(worstAfter <= 1.0 && neverTracked == 0));
-    out("  visible frames tracked >= 98%%:     %.1f%%                     %s\n", share, verdict(share >= 98.0));
-    out("  head and hands median <= 35 mm:    worst joint %.0f mm          %s\n", hhMedian, verdict(hhMedian <= 35));
-    out("  head and hands p95 <= 90 mm:       worst joint %.0f mm          %s\n", hhP95, verdict(hhP95 <= 90));
-    out("  all joints median <= 60 mm:        %.0f mm                    %s\n", allMedian, verdict(allMedian <= 60));
-    out("  no false user in the empty room:   %d                         %s\n", falseInEmpty, verdict(falseInEmpty == 0));
-    out("  no id switch without crossing:     %d                         %s\n", switchesNoCrossing,
-        verdict(switchesNoCrossing == 0));
-    out("  lost within 1 s of leaving:        worst %.2f s, never %d     %s\n", worstLost, neverLost,
-        verdict(worstLost <= 1.0 && neverLost == 0));
-    out("  module cost, 2 people <= 3.3 ms:   %.2f ms per frame          %s\n", worstCostTwo, verdict(worstCostTwo <= 3.3));
-    out("  allocations per frame once running: %.1f                      %s\n", worstAllocations,
-        verdict(worstAllocations < 0.5));
-    if (std::FILE* f = std::fopen(HP_RESULTS_FILE, "w")) {
-        std::fputs(report.c_str(), f);
-        std::fclose(f);
-        std::printf("\nwritten to %s\n", HP_RESULTS_FILE);
-    }
+    report.families(scored);
+    report.overall(tuning, validation);
+    const bench::RealFramesResult real = o.validation && o.names.empty()
+                                             ? bench::measureRealFrames(realFramesDir(o), HP_CACHE_DIR)
+                                             : bench::RealFramesResult{"real frames: not in this run", {}};
+    report.realFrames(real);
+    report.targets(tuning, validation, real, leftOut);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    report.blank();
+    report.line("whole run %.0f s on %d core(s) for the scene cache%s", seconds, o.jobs, o.quick ? ", --quick" : "");
+    if (report.write(HP_RESULTS_FILE)) std::printf("written to %s\n", HP_RESULTS_FILE);
     return 0;
 }

@@ -1,0 +1,74 @@
+#include "Sets.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <chrono>
+
+
+namespace bench {
+namespace {
+
+// Scenes the tracker may be tuned on, traced and studied.
+constexpr uint32_t kTuningSeeds[] = {101, 202, 303, 404, 505, 606, 707, 808};
+
+// VALIDATION ONLY. No tuning may look at these scenes: do not trace them, render them
+// to look at, or change the tracker for their figures. Measure, and report beside the
+// tuning figures. Replacing a seed that fails is tuning on it.
+constexpr uint32_t kValidationSeeds[] = {7919,  10007, 15013, 20011, 25013, 30011, 35023,
+                                         40009, 45007, 50021, 55001, 60013, 65003, 70001,
+                                         75011, 80021, 85009, 90001, 95003, 99991, 104729};
+
+SceneEntry randomEntry(uint32_t seed, Set set, const std::string& cacheDir) {
+    SceneEntry e;
+    e.name = "random-" + std::to_string(seed);
+    e.set = set;
+    e.seed = seed;
+    const std::string base = cacheDir + "/" + e.name;
+    e.sceneFile = base + ".scene";
+    e.recording = base + ".oni";
+    e.truth = base + ".truth";
+    e.labels = base + ".labels";
+    return e;
+}
+
+}  // namespace
+
+const char* setName(Set set) { return set == Set::Tuning ? "tuning" : "validation"; }
+
+std::vector<SceneEntry> fixedScenes(const std::string& sceneDir, const std::string& recordingDir,
+                                    const std::string& cacheDir) {
+    std::vector<SceneEntry> entries;
+    DIR* dir = opendir(sceneDir.c_str());
+    if (!dir) return entries;
+    while (dirent* d = readdir(dir)) {
+        const std::string file = d->d_name;
+        if (file.size() <= 6 || file.compare(file.size() - 6, 6, ".scene") != 0) continue;
+        SceneEntry e;
+        e.name = file.substr(0, file.size() - 6);
+        e.family = e.name;
+        e.sceneFile = sceneDir + "/" + file;
+        e.recording = recordingDir + "/" + e.name + ".oni";
+        e.truth = recordingDir + "/" + e.name + ".truth";
+        e.labels = cacheDir + "/" + e.name + ".labels";
+        entries.push_back(e);
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const SceneEntry& a, const SceneEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::vector<SceneEntry> randomScenes(uint32_t freshSeed, const std::string& cacheDir) {
+    std::vector<SceneEntry> entries;
+    for (uint32_t seed : kTuningSeeds) entries.push_back(randomEntry(seed, Set::Tuning, cacheDir));
+    for (uint32_t seed : kValidationSeeds) entries.push_back(randomEntry(seed, Set::Validation, cacheDir));
+    entries.push_back(randomEntry(freshSeed, Set::Validation, cacheDir));
+    return entries;
+}
+
+uint32_t freshSeedFromClock() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % 1000000007u);
+}
+
+}  // namespace bench

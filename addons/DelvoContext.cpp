@@ -8,6 +8,7 @@ DelvoContext::DelvoContext() : ready(false) {}
 
 DelvoContext::~DelvoContext() {
     puts("Shutdown");
+    frameWait.release();
     // The context was opened with the XML call that leaves every node in the
     // context itself, so it is closed with the matching call.
 #pragma GCC diagnostic push
@@ -53,5 +54,8 @@ xn::Context& DelvoContext::getXnContext() {
 }
 
 void DelvoContext::update() {
-    xnContext.WaitAnyUpdateAll();
+    if (ready)
+        frameWait.next(xnContext);
+    else
+        frameWait.idle();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "DelvoFrameWait.h"
+
 // The program's one OpenNI context, initialised from an OpenNI XML configuration.
 // Generators find or create their nodes in it once it is ready.
 class DelvoContext {
@@ -19,10 +21,15 @@ public:
     bool setupUsingXMLFile(std::string file);
     bool isInitialized();
     xn::Context& getXnContext();
-    // Waits for new data on the streams and updates every node; returns at once
-    // (with nothing updated) when the context is not initialised.
+    // One pass per depth frame: waits for the depth node's next frame and updates
+    // every node to its newest. Without new depth data (no context, a stopped
+    // stream, a recording at its end or at a frame it cannot read) it waits one
+    // frame period instead, says why once, and skips unreadable recording frames.
     void update();
 
     bool ready;
     xn::Context xnContext;
+
+private:
+    DelvoFrameWait frameWait;
 };

@@ -17,23 +17,35 @@ double threadCpuMs() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// The program's flow: a new user is calibrated at once; success starts tracking,
-// failure asks again.
+// The program's flow: a new user is calibrated at once (or, when the node wants the
+// calibration pose first, once the pose is detected); success starts tracking,
+// failure starts over.
 struct Flow {
     xn::UserGenerator* user = nullptr;
     std::vector<uint32_t>* lost = nullptr;
+    bool needsPose = false;
+    XnChar pose[20] = "";
+
+    void startOver(XnUserID id) const {
+        if (needsPose) user->GetPoseDetectionCap().StartPoseDetection(pose, id);
+        else user->GetSkeletonCap().RequestCalibration(id, TRUE);
+    }
 };
 
-void XN_CALLBACK_TYPE onNewUser(xn::UserGenerator& user, XnUserID id, void*) {
-    user.GetSkeletonCap().RequestCalibration(id, TRUE);
+void XN_CALLBACK_TYPE onNewUser(xn::UserGenerator&, XnUserID id, void* cookie) {
+    static_cast<Flow*>(cookie)->startOver(id);
 }
 void XN_CALLBACK_TYPE onLostUser(xn::UserGenerator&, XnUserID id, void* cookie) {
     static_cast<Flow*>(cookie)->lost->push_back(id);
 }
+void XN_CALLBACK_TYPE onPoseDetected(xn::PoseDetectionCapability& poses, const XnChar*, XnUserID id, void* cookie) {
+    poses.StopPoseDetection(id);
+    static_cast<Flow*>(cookie)->user->GetSkeletonCap().RequestCalibration(id, TRUE);
+}
 void XN_CALLBACK_TYPE onCalibrationComplete(xn::SkeletonCapability& skeleton, XnUserID id,
-                                            XnCalibrationStatus status, void*) {
+                                            XnCalibrationStatus status, void* cookie) {
     if (status == XN_CALIBRATION_STATUS_OK) skeleton.StartTracking(id);
-    else skeleton.RequestCalibration(id, TRUE);
+    else static_cast<Flow*>(cookie)->startOver(id);
 }
 
 const XnSkeletonJoint kOpenNIJoints[kJoints] = {
@@ -84,10 +96,19 @@ PlaybackResult play(const std::string& recording, bool withUsers, const PixelObs
             result.error = failed("UserGenerator::Create", status);
             return result;
         }
-        XnCallbackHandle h1, h2;
+        XnCallbackHandle h1, h2, h3;
         user.RegisterUserCallbacks(onNewUser, onLostUser, &flow, h1);
         user.GetSkeletonCap().RegisterToCalibrationComplete(onCalibrationComplete, &flow, h2);
         user.GetSkeletonCap().SetSkeletonProfile(XN_SKEL_PROFILE_ALL);
+        flow.needsPose = user.GetSkeletonCap().NeedPoseForCalibration();
+        if (flow.needsPose) {
+            if (!user.IsCapabilitySupported(XN_CAPABILITY_POSE_DETECTION)) {
+                result.error = "the user node wants a calibration pose but cannot detect poses";
+                return result;
+            }
+            user.GetSkeletonCap().GetCalibrationPose(flow.pose);
+            user.GetPoseDetectionCap().RegisterToPoseDetected(onPoseDetected, &flow, h3);
+        }
     }
     context.StartGeneratingAll();
     usertracker::CameraModel camera;

@@ -31,6 +31,10 @@ bool runGenerator(const Generator& g, std::vector<std::string> args, std::string
 }
 
 bool prepare(SceneEntry* e, const Generator& g, std::string* error) {
+    if (e->seed == 0 && (modifiedTime(e->recording) < 0 || modifiedTime(e->truth) < 0)) {
+        *error = "no " + e->recording + " (build the scenes_recordings target)";
+        return false;
+    }
     if (e->seed != 0 && !fresh(e->sceneFile, {g.scenegen})) {
         char duration[32];
         std::snprintf(duration, sizeof duration, "%g", g.durationS);

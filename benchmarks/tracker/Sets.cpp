@@ -68,7 +68,13 @@ std::vector<SceneEntry> randomScenes(uint32_t freshSeed, const std::string& cach
 
 uint32_t freshSeedFromClock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % 1000000007u);
+    uint32_t seed = uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % 1000000007u);
+    auto known = [](uint32_t s) {
+        return s == 0 || std::find(std::begin(kTuningSeeds), std::end(kTuningSeeds), s) != std::end(kTuningSeeds) ||
+               std::find(std::begin(kValidationSeeds), std::end(kValidationSeeds), s) != std::end(kValidationSeeds);
+    };
+    while (known(seed)) ++seed;
+    return seed;
 }
 
 }  // namespace bench

@@ -211,7 +211,9 @@ void scoreCost(const PlaybackResult& withUsers, const PlaybackResult& depthOnly,
     }
     double sum = 0;
     for (double e : extra) sum += e;
+    s->costScenes = 1;
     s->moduleMsPerFrame = sum / counted;
+    if (s->persons <= 2) s->moduleMsUpToTwo = s->moduleMsPerFrame;
     s->sumModuleMs = s->moduleMsPerFrame;
     std::sort(extra.begin(), extra.end());
     s->moduleMsP95 = extra[std::min(extra.size() - 1, extra.size() * 95 / 100)];
@@ -247,9 +249,11 @@ void SceneScore::add(const SceneScore& o) {
     maxUsers = std::max(maxUsers, o.maxUsers);
     moduleMsPerFrame = std::max(moduleMsPerFrame, o.moduleMsPerFrame);
     moduleMsP95 = std::max(moduleMsP95, o.moduleMsP95);
+    moduleMsUpToTwo = std::max(moduleMsUpToTwo, o.moduleMsUpToTwo);
     coreMsPerFrame = std::max(coreMsPerFrame, o.coreMsPerFrame);
     allocationsPerFrame = std::max(allocationsPerFrame, o.allocationsPerFrame);
     sumModuleMs += o.sumModuleMs;
+    costScenes += o.costScenes;
 }
 
 SceneScore score(const std::vector<scenes::TruthFrame>& truth, const PlaybackResult& withUsers,

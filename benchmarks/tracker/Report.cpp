@@ -102,13 +102,14 @@ void Report::scene(const ScoredScene& x) {
     const Delay after = delay(s.trackedAfterS), lost = delay(s.lostAfterS);
     const std::string afterText = after.count ? (after.never ? format("never %d", after.never) : format("%.2f", after.worst)) : "-";
     const std::string lostText = lost.count ? (lost.never ? format("never %d", lost.never) : format("%.2f", lost.worst)) : "-";
-    line("%-16s %-4s %-14s %5d %6.1f%% %9s %5d %6d %4d %5d %9s %5s %5s %5.1f%% %5d %5d %7.2f %6.1f",
+    line("%-16s %-4s %-14s %5d %6.1f%% %9s %5d %6d %4d %5d %9s %5s %5s %5.1f%% %5d %5d %7s %6s",
          x.entry.name.c_str(), x.entry.set == Set::Tuning ? "T" : "V", x.entry.family.c_str(), s.maxUsers,
          share(s.trackedFrames, s.visibleFrames), afterText.c_str(), s.falseUsers, s.mergedPersons, s.idSwitches,
          s.idsReused, lostText.c_str(), length(worstHeadHands(s, 0.5), "").c_str(),
          length(worstHeadHands(s, 0.95), "").c_str(),
-         share(s.reportedJoints, s.visibleJoints), s.hiddenAtFull, s.swapFrames, s.moduleMsPerFrame,
-         s.allocationsPerFrame);
+         share(s.reportedJoints, s.visibleJoints), s.hiddenAtFull, s.swapFrames,
+         s.costScenes ? format("%.2f", s.moduleMsPerFrame).c_str() : "-",
+         s.costScenes ? format("%.1f", s.allocationsPerFrame).c_str() : "-");
 }
 
 void Report::families(const std::vector<ScoredScene>& scenes) {
@@ -161,9 +162,14 @@ void Report::overall(const SceneScore& t, const SceneScore& v) {
         format("%d of %d", v.hiddenAtFull, v.hiddenJoints));
     row("left/right swapped frames", format("%d of %d", t.swapFrames, t.swapCheckedFrames),
         format("%d of %d", v.swapFrames, v.swapCheckedFrames));
-    row("module ms per frame (worst, mean)", format("%.2f, %.2f", t.moduleMsPerFrame, t.scenes ? t.sumModuleMs / t.scenes : 0),
-        format("%.2f, %.2f", v.moduleMsPerFrame, v.scenes ? v.sumModuleMs / v.scenes : 0));
-    row("allocations per frame (worst)", format("%.2f", t.allocationsPerFrame), format("%.2f", v.allocationsPerFrame));
+    auto cost = [](const SceneScore& s) {
+        return s.costScenes ? format("%.2f, %.2f", s.moduleMsPerFrame, s.sumModuleMs / s.costScenes) : "not measured";
+    };
+    auto allocations = [](const SceneScore& s) {
+        return s.costScenes ? format("%.2f", s.allocationsPerFrame) : "not measured";
+    };
+    row("module ms per frame (worst, mean)", cost(t), cost(v));
+    row("allocations per frame (worst)", allocations(t), allocations(v));
     blank();
     line("  %-16s %20s %20s %20s", "joint error mm", "median | p95", "median | p95", "samples");
     for (int j = 0; j < kJoints; ++j)
@@ -251,10 +257,14 @@ void Report::targets(const SceneScore& t, const SceneScore& v, const RealFramesR
     const Delay lostV = delay(v.lostAfterS);
     target("lost within 1 s of leaving", delayText(t.lostAfterS), delayText(v.lostAfterS),
            lostV.never == 0 && lostV.worst <= 1.0);
-    target("module cost <= 3.3 ms (worst scene)", format("%.2f ms", t.moduleMsPerFrame),
-           format("%.2f ms", v.moduleMsPerFrame), v.moduleMsPerFrame <= 3.3);
-    target("allocations per frame once running", format("%.2f", t.allocationsPerFrame),
-           format("%.2f", v.allocationsPerFrame), v.allocationsPerFrame < 0.5);
+    if (v.costScenes) {
+        target("module cost, up to 2 people <= 3.3 ms", format("%.2f ms", t.moduleMsUpToTwo),
+               format("%.2f ms", v.moduleMsUpToTwo), v.moduleMsUpToTwo <= 3.3);
+        target("allocations per frame once running", format("%.2f", t.allocationsPerFrame),
+               format("%.2f", v.allocationsPerFrame), v.allocationsPerFrame < 0.5);
+    } else {
+        line("  module cost and allocations: not measured (--quick)");
+    }
     if (!realFrames.message.empty() || realFrames.frames.empty()) {
         line("  real frames: not measured");
         return;

@@ -10,6 +10,10 @@ namespace {
 constexpr int kSpaceKey = 32;
 }
 
+testApp::testApp(const InteractionSettings& interactionSettings) {
+    if (interactionSettings.enabled) interaction = std::make_unique<InteractionMode>(interactionSettings);
+}
+
 void testApp::setup() {
     context.setupUsingXMLFile("");
     depth.setup(&context);
@@ -24,6 +28,9 @@ void testApp::update() {
     user.update();
 
     trackedUserIndex = chooseTrackedUser(user);
+    if (interaction)
+        interaction->update(user, depth, trackedUserIndex >= 0 ? user.getTrackedUser(trackedUserIndex) : nullptr,
+                            handPointerMode);
     if (trackedUserIndex < 0) return;
 
     ofxTrackedUser* tracked = user.getTrackedUser(trackedUserIndex);
@@ -33,8 +40,12 @@ void testApp::update() {
     sampleSwatchColor(depth, rightHand, rightColor);
     orderHands(leftHand, rightHand, nearHand, farHand);
 
-    if (!handPointerMode) return;
-    pointer = pointerTarget(nearHand, ofGetScreenWidth(), ofGetScreenHeight());
+    if (!handPointerMode || interaction) return;
+    // The main display is the primary monitor, not all monitors together.
+    const ScreenRect main = monitor.get(ScreenRect{0, 0, ofGetScreenWidth(), ofGetScreenHeight()});
+    pointer = pointerTarget(nearHand, main.width, main.height);
+    pointer.x += static_cast<float>(main.x);
+    pointer.y += static_cast<float>(main.y);
     CGDisplayMoveCursorToPoint(CGMainDisplayID(), pointer);
 }
 
@@ -53,10 +64,13 @@ void testApp::draw() {
         ofSetColor(rightColor);
         ofRect(550, 500, 200, 100);
     }
+    if (interaction) interaction->appendOverlay(overlay);
     ofSetColor(255, 255, 255);
     ofDrawBitmapString(overlay, 10, 500);
 
-    if (trackedUserIndex >= 0) {
+    if (trackedUserIndex >= 0 && interaction) {
+        interaction->drawHands(leftHand, rightHand, nearHand, farHand);
+    } else if (trackedUserIndex >= 0) {
         ofSetColor(255, 255, 0);
         ofCircle(nearHand.x, nearHand.y, 0, 25);
         ofSetColor(255, 0, 0);

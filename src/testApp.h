@@ -1,10 +1,14 @@
 #pragma once
 // The hand pointer: the nearer hand of the first tracked user steers the system
 // pointer while hand-pointer mode is on (space toggles it).
+#include <memory>
 #include <string>
 
 #include "DelvoContext.h"
 #include "DesktopPointer.h"
+#include "InteractionMode.h"
+#include "InteractionSettings.h"
+#include "MonitorCache.h"
 #include "ofBaseApp.h"
 #include "ofTypes.h"
 #include "ofxDepthGenerator.h"
@@ -13,6 +17,9 @@
 
 class testApp : public ofBaseApp {
 public:
+    // Settings enabled: the interaction mode steers, clicks and draws the ring.
+    explicit testApp(const InteractionSettings& interactionSettings = InteractionSettings());
+
     void setup() override;
     void update() override;
     void draw() override;
@@ -42,6 +49,9 @@ public:
     bool handPointerMode = false;
 
 private:
+    // Only with --interact.
+    std::unique_ptr<InteractionMode> interaction;
+    MonitorCache monitor;
     // Rebuilt in place every frame, so it allocates only while it grows (the
     // bitmap text call still takes a copy of its own).
     std::string overlay;

@@ -1,0 +1,166 @@
+#include "PointerSteering.h"
+
+#include <cmath>
+
+namespace {
+
+// `current` pulled towards `target` only as far as leaves it within `band`.
+ScreenPoint pullWithin(ScreenPoint current, ScreenPoint target, float band) {
+    const float dx = target.x - current.x, dy = target.y - current.y;
+    const float d = std::hypot(dx, dy);
+    if (!(d > band)) return current;
+    const float share = (d - band) / d;
+    return ScreenPoint{current.x + dx * share, current.y + dy * share};
+}
+
+}  // namespace
+
+PointerSteering::PointerSteering(const InteractionSettings& settings)
+    : settings_(settings),
+      press_(settings),
+      dwell_(settings.dwellTime),
+      filterX_(settings.filterMinCutoff, settings.filterBeta),
+      filterY_(settings.filterMinCutoff, settings.filterBeta),
+      ease_(kEaseFrames) {}
+
+void PointerSteering::followUser(const BodyFrame& body) {
+    if (body.userId == userId_) return;
+    if (hand_) stopSteering(body.time);
+    userId_ = body.userId;
+    arm_.reset();
+}
+
+void PointerSteering::stopSteering(double time) {
+    const PressDetector::Result press = press_.update(time, false, HandOffset{});
+    dwell_.update(time, false, out_.pointer);
+    out_.buttonUp = out_.buttonUp || press.up;
+    out_.steering = false;
+    out_.pressed = false;
+    out_.holding = false;
+    out_.ring = 0;
+    hand_.reset();
+}
+
+void PointerSteering::missing(double time) {
+    out_.steering = false;
+    if (hand_ && time - lastSteered_ < kLostGrace) return;
+    stopSteering(time);
+}
+
+const SteeringOutput& PointerSteering::update(const BodyFrame& body, const ScreenRect& monitor) {
+    out_.buttonDown = out_.buttonUp = false;
+    out_.flash = body.time < flashUntil_;
+    if (!body.tracked) {
+        missing(body.time);
+        return out_;
+    }
+    followUser(body);
+    arm_.add(body);
+    userRight_ = userRightSign(body, userRight_);
+    // A pressed hand keeps steering until it lets go.
+    const std::optional<Hand> chosen = press_.pressed() && hand_ && body.arm(*hand_).located
+                                           ? hand_
+                                           : chooseSteeringHand(body, userRight_, hand_);
+    if (!chosen) {
+        missing(body.time);
+        return out_;
+    }
+    const HandOffset reading = handOffset(body.arm(*chosen), userRight_);
+    const bool newSource = !hand_ || *hand_ != *chosen;
+    if (newSource) {
+        track_.reset(reading, body.time);
+    } else if (!track_.accept(reading, body.time)) {
+        missing(body.time);
+        return out_;
+    }
+    hand_ = chosen;
+    lastSteered_ = body.time;
+    steer(body, monitor, newSource);
+    return out_;
+}
+
+void PointerSteering::steer(const BodyFrame& body, const ScreenRect& monitor, bool newSource) {
+    const HandOffset offset = handOffset(body.arm(*hand_), userRight_);
+    const Zone zone = zoneFor(settings_, *hand_, arm_.metres());
+    const ScreenPoint raw = mapZoneToMonitor(zone, offset, monitor);
+    const ScreenPoint filtered = smooth(raw, body.time, newSource);
+
+    const PressDetector::Result press = press_.update(body.time, true, track_.smoothed());
+    updateHold(press, filtered);
+    const ScreenPoint shown = out_.holding ? holdPoint_ : ease_.apply(filtered);
+
+    out_.steering = true;
+    out_.hand = *hand_;
+    out_.pointer = shown;
+    out_.raw = raw;
+    out_.pressed = press_.pressed();
+    out_.buttonDown = press.down;
+    out_.buttonUp = out_.buttonUp || press.up;
+    out_.ring = press.progress;
+    if (press.down) countClick(body.time);
+
+    const DwellDetector::Result dwell = dwell_.update(body.time, !out_.holding && !out_.pressed, shown);
+    if (dwell.click) {
+        out_.buttonDown = out_.buttonUp = true;
+        countClick(body.time);
+    }
+    if (dwell.progress > out_.ring) out_.ring = dwell.progress;
+    remember(body.time, shown);
+    shownOnce_ = true;
+}
+
+ScreenPoint PointerSteering::smooth(ScreenPoint raw, double time, bool newSource) {
+    if (newSource) {
+        filterX_.reset(raw.x, time);
+        filterY_.reset(raw.y, time);
+        if (shownOnce_) ease_.start(out_.pointer, raw);
+        steadied_ = raw;
+        return raw;
+    }
+    const ScreenPoint filtered{filterX_.filter(raw.x, time), filterY_.filter(raw.y, time)};
+    steadied_ = pullWithin(steadied_, filtered, kStillBand);
+    return steadied_;
+}
+
+void PointerSteering::updateHold(const PressDetector::Result& press, ScreenPoint filtered) {
+    if (press.down) pressedAt_ = track_.smoothed();
+    const bool pushing = press.progress >= kHoldProgress;
+    if (!out_.holding && pushing && (!press_.pressed() || press.down)) {
+        out_.holding = true;
+        holdPoint_ = shownAt(press.pushStart);
+        return;
+    }
+    if (!out_.holding) return;
+    const HandOffset hand = track_.smoothed();
+    const bool dragging =
+        press_.pressed() && std::hypot(hand.x - pressedAt_.x, hand.y - pressedAt_.y) > kDragStart;
+    // The frame that releases the button still holds, so a click comes up where it went down.
+    if (dragging || (!pushing && !press.up)) {
+        out_.holding = false;
+        ease_.start(holdPoint_, filtered);
+    }
+}
+
+ScreenPoint PointerSteering::shownAt(double time) const {
+    if (historyCount_ == 0) return out_.pointer;
+    // Newest first: the last point shown at or before `time`, else the oldest kept.
+    ScreenPoint point = out_.pointer;
+    for (int i = 1; i <= historyCount_; ++i) {
+        const Shown& s = history_[(historyNext_ - i + kHistory) % kHistory];
+        point = s.point;
+        if (s.time <= time) break;
+    }
+    return point;
+}
+
+void PointerSteering::remember(double time, ScreenPoint point) {
+    history_[historyNext_] = Shown{time, point};
+    historyNext_ = (historyNext_ + 1) % kHistory;
+    if (historyCount_ < kHistory) ++historyCount_;
+}
+
+void PointerSteering::countClick(double time) {
+    ++out_.clicks;
+    flashUntil_ = time + kFlashTime;
+    out_.flash = true;
+}

@@ -10,7 +10,7 @@ HP_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenni-dev openni-utils libopenni-sensor-pointclouds0
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libglew-dev
-  libx11-dev libxtst-dev xvfb xauth x11-utils x11-apps imagemagick
+  libx11-dev libxtst-dev libxrandr-dev xvfb xauth x11-utils x11-apps imagemagick
   libpoco-dev libfreeimage-dev librtaudio-dev libjpeg-dev
   xfonts-base pcf2bdf python3
 )

@@ -15,6 +15,7 @@ constexpr int kWarmUpFrames = 30;        // cost is measured after the first sec
 constexpr int kReuseWindowFrames = 30;   // an id back within 1 s of its loss is reused
 constexpr int kFalseUserFrames = 15;     // half a second on no person makes a false user
 constexpr int kMergedFrames = 5;         // a merge shorter than this is a crossing's blink
+constexpr int kJudgedFrames = 30;        // a person never tracked counts once in view this long
 constexpr int kStillWindowFrames = 60;   // standing still: over the first 2 s ...
 constexpr float kStillMm = 200.0f;       // ... the torso moves less than this on the floor
 constexpr float kSwapMarginMm = 100.0f;  // left and right crossed fit better by this much
@@ -39,7 +40,7 @@ const UserSample* sampleOf(const FrameRecord& r, uint32_t id) {
 }
 
 struct PersonTrack {
-    int appeared = -1, owned = -1, tracked = -1, lastSeen = -1, mergedFrames = 0;
+    int appeared = -1, owned = -1, tracked = -1, lastSeen = -1, mergedFrames = 0, visibleFrames = 0;
     uint32_t lastOwner = 0;
     bool atStart = false;
 };
@@ -60,6 +61,7 @@ public:
             if (p.visiblePixels > 0) t.lastSeen = f;
             if (!isVisible[k]) continue;
             if (t.appeared < 0) t.appeared = f;
+            ++t.visibleFrames;
             if (f == start_) t.atStart = true;
             personFrame(f, r, p, k, own, t);
         }
@@ -72,8 +74,9 @@ public:
     void finish(const std::map<uint32_t, int>& lostFrame, int frames) {
         for (size_t k = 0; k < people_.size(); ++k) {
             const PersonTrack& t = people_[k];
-            if (t.appeared >= 0) s_.trackedAfterS.push_back(t.tracked >= 0 ? (t.tracked - t.appeared) / kFps : -1.0);
-            if (t.atStart && stillAtStart(int(k)))
+            if (t.tracked >= 0) s_.trackedAfterS.push_back((t.tracked - t.appeared) / kFps);
+            else if (t.visibleFrames >= kJudgedFrames) s_.trackedAfterS.push_back(-1.0);
+            if (t.atStart && stillAtStart(int(k)) && (t.owned >= 0 || t.visibleFrames >= kStillWindowFrames))
                 s_.stillFoundAfterS.push_back(t.owned >= 0 ? (t.owned - start_) / kFps : -1.0);
             if (t.mergedFrames >= kMergedFrames) ++s_.mergedPersons;
             const bool left = t.lastSeen >= 0 && t.lastSeen + 1 < frames;

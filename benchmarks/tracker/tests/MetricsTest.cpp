@@ -11,10 +11,10 @@
 
 namespace {
 
-// Two people standing still from the first frame, arms out; a desk hides the legs of
+// Two people standing still from the first frame for 2 s, arms out; a desk hides the legs of
 // the second, so some of its joints are hidden by something else.
 const char* const kScene = R"(
-duration 0.7
+duration 2.1
 sensor model ideal
 box desk at 550 1800 size 1000 750 600
 person ann height 1700

@@ -224,9 +224,6 @@ void Report::targets(const SceneScore& t, const SceneScore& v, const RealFramesR
         line("  %-40s %22s %22s  %s", name, t.scenes ? tv.c_str() : "-", v.scenes ? vv.c_str() : "-",
              v.scenes ? verdict(ok) : "no validation scenes");
     };
-    auto real = [&](const char* name, const std::string& value, bool ok) {
-        line("  %-40s %22s %34s  %s", name, "-", value.c_str(), verdict(ok));
-    };
     line("  %-40s %22s %22s", "", "tuning", "validation");
     target("no false user", format("%d", t.falseUsers), format("%d", v.falseUsers), v.falseUsers == 0);
     target("no merged person", format("%d", t.mergedPersons), format("%d", v.mergedPersons), v.mergedPersons == 0);
@@ -265,6 +262,13 @@ void Report::targets(const SceneScore& t, const SceneScore& v, const RealFramesR
     } else {
         line("  module cost and allocations: not measured (--quick)");
     }
+    realFrameTargets(realFrames);
+}
+
+void Report::realFrameTargets(const RealFramesResult& realFrames) {
+    auto real = [&](const char* name, const std::string& value, bool ok) {
+        line("  %-40s %22s %34s  %s", name, "-", value.c_str(), verdict(ok));
+    };
     if (!realFrames.message.empty() || realFrames.frames.empty()) {
         line("  real frames: not measured");
         return;

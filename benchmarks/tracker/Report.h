@@ -30,6 +30,8 @@ public:
                  int scenesLeftOut);
 
 private:
+    void realFrameTargets(const RealFramesResult& real);
+
     std::string text_;
 };
 

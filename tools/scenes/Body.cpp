@@ -33,6 +33,22 @@ struct Proportions {
     float chestDrop, pelvisRise, beltRise;
 };
 
+// How clothes widen the body: loose shirts and coats hide its outline.
+struct Garment {
+    float chestWidth = 1, chestDepth = 1, waistWidth = 1, sleeve = 1;
+    float hem = 0;  // skirt or coat tails: length along the thighs, 1 = to the knees
+};
+
+Garment garment(Clothes c) {
+    switch (c) {
+        case Clothes::Fitted: return {};
+        case Clothes::Loose: return {1.16f, 1.25f, 1.14f, 1.3f, 0};
+        case Clothes::Skirt: return {1, 1, 1.05f, 1, 1.1f};
+        case Clothes::Coat: return {1.14f, 1.22f, 1.15f, 1.3f, 1.3f};
+    }
+    return {};
+}
+
 Proportions proportions(const Person& p) {
     const float h = p.height, b = p.build;
     const float child = std::clamp((1750.0f - h) / 550.0f, 0.0f, 1.0f);
@@ -93,6 +109,23 @@ Leg gaitLeg(float phase, float amount) {
                amount * (6 + 48 * std::max(0.0f, std::cos(w))) * kDegToRad};
 }
 
+// Seated: the hip joint a little above the seat, thighs level, the shins reaching down
+// to the floor (tilted forward when the seat is low, hanging when the feet cannot reach).
+constexpr float kHipAboveSeat = 0.8f;  // of the thigh's radius
+
+float seatedHipHeight(const Proportions& m, const Sitting& sit) { return sit.seatHeight + kHipAboveSeat * m.thighR; }
+
+Leg seatedLeg(const Proportions& m, const Sitting& sit) {
+    const float kneeAboveAnkle = seatedHipHeight(m, sit) - m.ankleY;
+    const float shinAngle = std::acos(std::clamp(kneeAboveAnkle / m.shin, -1.0f, 1.0f));
+    const float thigh = 90 * kDegToRad;
+    return Leg{thigh, thigh - shinAngle};
+}
+
+Leg mixLegs(const Leg& a, const Leg& b, float t) {
+    return Leg{a.thighAngle + (b.thighAngle - a.thighAngle) * t, a.kneeBend + (b.kneeBend - a.kneeBend) * t};
+}
+
 }  // namespace
 
 Skeleton poseSkeleton(const Person& person, const BodyState& s, float floorY) {
@@ -105,9 +138,15 @@ Skeleton poseSkeleton(const Person& person, const BodyState& s, float floorY) {
     k.hips = Frame3{right, up, forward};
     const float lean = s.lean * kDegToRad;
     k.body = Frame3{right, rotateAbout(up, right, lean), rotateAbout(forward, right, lean)};
+    k.breath = s.breath;
 
-    const Leg legs[2] = {gaitLeg(s.gaitPhase, s.gaitAmount), gaitLeg(s.gaitPhase + 0.5f, s.gaitAmount)};
-    const float hipHeight = floorY + m.ankleY + std::max(legs[0].drop(m), legs[1].drop(m));
+    const float sit = s.sitting.amount;
+    const Leg seated = seatedLeg(m, s.sitting);
+    const Leg legs[2] = {mixLegs(gaitLeg(s.gaitPhase, s.gaitAmount), seated, sit),
+                         mixLegs(gaitLeg(s.gaitPhase + 0.5f, s.gaitAmount), seated, sit)};
+    const float standingHip = m.ankleY + std::max(gaitLeg(s.gaitPhase, s.gaitAmount).drop(m),
+                                                  gaitLeg(s.gaitPhase + 0.5f, s.gaitAmount).drop(m));
+    const float hipHeight = floorY + standingHip + (seatedHipHeight(m, s.sitting) - standingHip) * sit;
     const Vec3 pelvis{s.position.x, hipHeight, s.position.z};
     const Vec3 spine = k.body.axisY;
     const float trunk = m.shoulderY - m.hipY;
@@ -178,11 +217,18 @@ void appendBodyPrimitives(const Person& person, const Skeleton& k, uint8_t perso
     Primitive head = makeEllipsoid(j[kHead], k.body, {m.headRx, m.headRy, m.headRz});
     head.second = person.hair;
     add(head, person.skin, Surface::Head);
+    if (person.hairStyle == HairStyle::Long) {
+        // Down the back of the head to below the shoulders.
+        const Vec3 centre = j[kHead] - k.body.axisZ * (0.45f * m.headRz) - spine * (0.95f * m.headRy);
+        add(makeEllipsoid(centre, k.body, {m.headRx * 1.08f, m.headRy * 1.45f, m.headRz * 0.55f}), person.hair);
+    }
     add(makeCapsule(j[kNeck], j[kHead] - spine * (0.6f * m.headRy), m.neckR), person.skin);
-    add(makeEllipsoid(j[kNeck] - spine * m.chestDrop, k.body, m.chest), person.shirt);
+    const Garment g = garment(person.clothes);
+    const Vec3 chest{m.chest.x * g.chestWidth, m.chest.y, m.chest.z * g.chestDepth * k.breath};
+    add(makeEllipsoid(j[kNeck] - spine * m.chestDrop, k.body, chest), person.shirt);
     const Vec3 pelvisCentre = (j[kLeftHip] + j[kRightHip]) * 0.5f + spine * m.pelvisRise;
-    Primitive waist = makeEllipsoid(pelvisCentre, k.body, m.pelvis);
-    waist.second = person.trousers;
+    Primitive waist = makeEllipsoid(pelvisCentre, k.body, {m.pelvis.x * g.waistWidth, m.pelvis.y, m.pelvis.z * g.waistWidth});
+    waist.second = person.clothes == Clothes::Coat ? person.shirt : person.trousers;
     waist.splitY = m.beltRise - m.pelvisRise;
     add(waist, person.shirt, Surface::Waist);
     // The shoulder line stops short of the joints, so the upper arms round it off.
@@ -194,9 +240,9 @@ void appendBodyPrimitives(const Person& person, const Skeleton& k, uint8_t perso
     for (const auto& a : arms) {
         // Each limb segment: a thin capsule over its length and a thicker one over the
         // muscular part, which together taper towards the next joint.
-        add(makeCapsule(j[a.shoulder], j[a.elbow], m.upperArmR), person.shirt);
-        add(makeCapsule(j[a.shoulder], lerp(j[a.shoulder], j[a.elbow], 0.5f), m.bicepsR), person.shirt);
-        add(makeCapsule(j[a.elbow], a.wrist, m.forearmR), person.shirt);
+        add(makeCapsule(j[a.shoulder], j[a.elbow], m.upperArmR * g.sleeve), person.shirt);
+        add(makeCapsule(j[a.shoulder], lerp(j[a.shoulder], j[a.elbow], 0.5f), m.bicepsR * g.sleeve), person.shirt);
+        add(makeCapsule(j[a.elbow], a.wrist, m.forearmR * g.sleeve), person.shirt);
         add(makeCapsule(lerp(j[a.elbow], a.wrist, 0.1f), lerp(j[a.elbow], a.wrist, 0.45f), m.forearmMuscleR), person.shirt);
         const Vec3 dir = normalize(j[a.hand] - a.wrist);
         add(makeCapsule(a.wrist + dir * (0.25f * m.handOffset), a.wrist + dir * (1.9f * m.handOffset), m.handR), person.skin);
@@ -210,6 +256,48 @@ void appendBodyPrimitives(const Person& person, const Skeleton& k, uint8_t perso
         const Vec3 heel = j[l.foot] - k.hips.axisZ * (0.02f * person.height) - up * (m.ankleY - m.footR);
         add(makeCapsule(heel, heel + k.hips.axisZ * (m.footLength - 2 * m.footR), m.footR), person.shoes);
     }
+    if (g.hem > 0) {
+        // A skirt or a coat's tails: from the hips down along the thighs, as far as the hem.
+        const Vec3 hips = (j[kLeftHip] + j[kRightHip]) * 0.5f + spine * m.pelvisRise;
+        const Vec3 knees = (j[kLeftKnee] + j[kRightKnee]) * 0.5f;
+        const Vec3 along = normalize(knees - hips);
+        const float half = 0.5f * g.hem * length(knees - hips);
+        const Vec3 side = k.hips.axisX;
+        const Frame3 f{side, -along, normalize(cross(side, -along))};
+        const Vec3 radii{m.hipHalf + 1.3f * m.thighMuscleR, half, 1.25f * m.pelvis.z};
+        add(makeEllipsoid(hips + along * (half - 0.1f * m.pelvis.y), f, radii),
+            person.clothes == Clothes::Coat ? person.shirt : person.trousers);
+    }
+}
+
+HoldPoint holdPoint(const Person& person, float boxDepth, float boxHeight) {
+    const Proportions m = proportions(person);
+    return HoldPoint{m.hipY + 0.35f * (m.shoulderY - m.hipY) - 0.5f * boxHeight * 0.3f,
+                     m.chest.z * 1.25f + 0.5f * boxDepth + 25};
+}
+
+// Two segments from the shoulder to the target, the elbow bent towards the hint; the
+// result is blended with the posed arm by weight, direction by direction.
+void reachArm(const Person& person, Skeleton* k, bool left, Vec3 target, Vec3 elbowHint, float weight) {
+    if (weight <= 0) return;
+    const Proportions m = proportions(person);
+    const int shoulder = left ? kLeftShoulder : kRightShoulder, elbow = shoulder + 1, hand = shoulder + 2;
+    Vec3& wrist = left ? k->leftWrist : k->rightWrist;
+    const Vec3 s = k->joints[shoulder];
+    const float upper = m.upperArm, lower = m.forearm + m.handOffset;
+    Vec3 toTarget = target - s;
+    const float reach = std::clamp(length(toTarget), 0.3f * (upper + lower), 0.999f * (upper + lower));
+    toTarget = normalize(toTarget);
+    Vec3 bend = elbowHint - toTarget * dot(elbowHint, toTarget);
+    bend = length(bend) > 1e-3f ? normalize(bend) : k->body.axisY * -1.0f;
+    const float cosA = std::clamp((upper * upper + reach * reach - lower * lower) / (2 * upper * reach), -1.0f, 1.0f);
+    const Vec3 elbowAt = s + (toTarget * cosA + bend * std::sqrt(1 - cosA * cosA)) * upper;
+    const Vec3 handAt = s + toTarget * reach;
+    const Vec3 upperDir = normalize(lerp(normalize(k->joints[elbow] - s), normalize(elbowAt - s), weight));
+    k->joints[elbow] = s + upperDir * upper;
+    const Vec3 foreDir = normalize(lerp(normalize(k->joints[hand] - wrist), normalize(handAt - elbowAt), weight));
+    wrist = k->joints[elbow] + foreDir * m.forearm;
+    k->joints[hand] = wrist + foreDir * m.handOffset;
 }
 
 }  // namespace scenes

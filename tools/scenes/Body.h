@@ -26,6 +26,7 @@ struct Skeleton {
     Frame3 body;   // axisX = the person's right, axisY = up, axisZ = forward, after the lean
     Frame3 hips;   // the same without the lean
     float jointRadius[kJointCount];  // how far the body's surface lies in front of each joint
+    float breath = 1;                // the chest's depth relative to its mean
 };
 
 // floorY: the floor's height in sensor coordinates (minus the sensor's height).
@@ -35,6 +36,17 @@ Skeleton poseSkeleton(const Person& person, const BodyState& state, float floorY
 void appendBodyPrimitives(const Person& person, const Skeleton& skeleton, uint8_t personId, std::vector<Primitive>* out);
 
 // Upper bound of the number of solids one body is made of.
-constexpr int kBodyPrimitiveCount = 25;
+constexpr int kBodyPrimitiveCount = 27;
+
+// Moves one arm so that the hand reaches target (as far as it can), the elbow bent
+// towards elbowHint; weight 0 keeps the posed arm, 1 reaches fully.
+void reachArm(const Person& person, Skeleton* skeleton, bool left, Vec3 target, Vec3 elbowHint, float weight);
+
+// Where a person standing upright holds a box in both hands: the height of the box's
+// centre above the floor and how far in front of the hips' centre it is.
+struct HoldPoint {
+    float height, forward;
+};
+HoldPoint holdPoint(const Person& person, float boxDepth, float boxHeight);
 
 }  // namespace scenes

@@ -13,7 +13,29 @@ float mix(float a, float b, float t) { return a + (b - a) * t; }
 FloorPoint mix(FloorPoint a, FloorPoint b, float t) { return {mix(a.x, b.x, t), mix(a.z, b.z, t)}; }
 ArmPose mix(const ArmPose& a, const ArmPose& b, float t) {
     return {mix(a.upperRaise, b.upperRaise, t), mix(a.upperSwing, b.upperSwing, t), mix(a.foreRaise, b.foreRaise, t),
-            mix(a.foreSwing, b.foreSwing, t), mix(a.wave, b.wave, t)};
+            mix(a.foreSwing, b.foreSwing, t), mix(a.wave, b.wave, t), mix(a.rest, b.rest, t),
+            b.restOn ? b.restOn : a.restOn};
+}
+Sitting mix(const Sitting& a, const Sitting& b, float t) {
+    return {mix(a.amount, b.amount, t), mix(a.seatHeight, b.seatHeight, t)};
+}
+
+// The slow, small movements of someone standing: the body sways over the feet and
+// the chest rises and falls. Each person gets phases of their own from the name.
+constexpr float kSwayHz[3] = {0.21f, 0.13f, 0.17f}, kBreathHz = 0.27f;
+constexpr float kSwayLeanPerMm = 1.0f / 15;  // degrees of lean per mm of sway
+constexpr float kBreathDepth = 0.025f;       // of the chest's depth
+
+void addSway(const Person& person, BodyState* s) {
+    if (person.sway <= 0) return;
+    uint32_t h = 2166136261u;
+    for (char c : person.name) h = (h ^ uint8_t(c)) * 16777619u;
+    auto phase = [&](int k) { return float((h >> (8 * k)) & 0xff) / 256.0f * 6.2831853f; };
+    const float w = 6.2831853f * float(s->time);
+    s->position.x += person.sway * std::sin(w * kSwayHz[0] + phase(0));
+    s->position.z += 0.6f * person.sway * std::sin(w * kSwayHz[1] + phase(1));
+    s->lean += person.sway * kSwayLeanPerMm * std::sin(w * kSwayHz[2] + phase(2));
+    s->breath = 1 + kBreathDepth * std::sin(w * kBreathHz + phase(3));
 }
 
 // The value of a channel at time t; ease applies a smooth start and stop between keys.
@@ -65,7 +87,9 @@ BodyState sampleMotion(const Person& person, double time) {
     s.gaitPhase = distanceWalked(person.position, time) / stride;
     const float speed = (distanceWalked(person.position, time + window) - distanceWalked(person.position, time - window)) /
                         float(2 * window);
-    s.gaitAmount = std::clamp(speed / fullSpeed, 0.0f, 1.0f);
+    s.sitting = sample(person.sitting, time, true, Sitting{});
+    s.gaitAmount = std::clamp(speed / fullSpeed, 0.0f, 1.0f) * (1 - s.sitting.amount);
+    addSway(person, &s);
     return s;
 }
 

@@ -11,6 +11,8 @@ struct BodyState {
     ArmPose leftArm, rightArm;
     float gaitPhase = 0;   // walking cycles completed (fraction is the phase)
     float gaitAmount = 0;  // 0 standing .. 1 walking at full stride
+    Sitting sitting;
+    float breath = 1;      // chest depth relative to its mean: breathing
 };
 
 BodyState sampleMotion(const Person& person, double time);

@@ -38,13 +38,13 @@ bool fail(const std::string& message, std::string* error) {
 }
 
 // The properties a map generator needs before the recorder accepts it.
-bool describeMap(xn::MapGenerator& node, const XnMapOutputMode& mode, int bytesPerPixel, std::string* error) {
+bool describeMap(xn::MapGenerator& node, const XnMapOutputMode& mode, int bytesPerPixel, bool mirror, std::string* error) {
     return check(node.SetIntProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES_COUNT, 1), "supported output mode count", error) &&
            check(node.SetGeneralProperty(XN_PROP_SUPPORTED_MAP_OUTPUT_MODES, sizeof(mode), &mode), "supported output modes", error) &&
            check(node.SetMapOutputMode(mode), "output mode", error) &&
            check(node.SetIntProperty(XN_PROP_BYTES_PER_PIXEL, bytesPerPixel), "bytes per pixel", error) &&
            check(node.SetIntProperty(XN_CAPABILITY_MIRROR, 1), "mirror capability", error) &&
-           check(node.SetIntProperty(XN_PROP_MIRROR, 0), "mirror", error);
+           check(node.SetIntProperty(XN_PROP_MIRROR, mirror ? 1 : 0), "mirror", error);
 }
 
 bool validOptions(const OniRecorder::Options& o, std::string* error) {
@@ -73,7 +73,7 @@ std::unique_ptr<OniRecorder> OniRecorder::open(const std::string& path, const Op
     const XnFieldOfView fov{options.fovH, options.fovV};
     if (!check(nodes->context.Init(), "OpenNI initialisation", error) ||
         !check(nodes->depth.Create(nodes->context, "Depth1"), "creating the mock depth node", error) ||
-        !describeMap(nodes->depth, mode, 2, error) ||
+        !describeMap(nodes->depth, mode, 2, options.mirror, error) ||
         !check(nodes->depth.SetIntProperty(XN_PROP_DEVICE_MAX_DEPTH, options.maxDepth), "largest depth", error) ||
         !check(nodes->depth.SetGeneralProperty(XN_PROP_FIELD_OF_VIEW, sizeof(fov), &fov), "field of view", error))
         return nullptr;
@@ -81,7 +81,7 @@ std::unique_ptr<OniRecorder> OniRecorder::open(const std::string& path, const Op
         XnSupportedPixelFormats formats{};
         formats.m_bRGB24 = TRUE;
         if (!check(nodes->image.Create(nodes->context, "Image1"), "creating the mock image node", error) ||
-            !describeMap(nodes->image, mode, 3, error) ||
+            !describeMap(nodes->image, mode, 3, options.mirror, error) ||
             !check(nodes->image.SetGeneralProperty(XN_PROP_SUPPORTED_PIXEL_FORMATS, sizeof(formats), &formats),
                    "supported pixel formats", error) ||
             !check(nodes->image.SetPixelFormat(XN_PIXEL_FORMAT_RGB24), "pixel format", error))

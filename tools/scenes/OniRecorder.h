@@ -15,6 +15,9 @@ public:
         uint16_t maxDepth = 10000;  // the device's largest depth; every written value must stay below it
         double fovH = 1.0144686, fovV = 0.7898090;  // radians
         bool withImage = true;
+        // The frames are mirrored (as the depth node's mirror capability gives them);
+        // the recorded nodes carry the mirror state, so playback reports IsMirrored().
+        bool mirror = false;
     };
 
     // nullptr and a message on failure. OpenNI's module list must provide the

@@ -30,6 +30,12 @@ Primitive makeCapsule(Vec3 a, Vec3 b, float radius) {
     return p;
 }
 
+Primitive makeCylinder(Vec3 a, Vec3 b, float radius) {
+    Primitive p = makeCapsule(a, b, radius);
+    p.shape = Shape::Cylinder;
+    return p;
+}
+
 Primitive makeEllipsoid(Vec3 centre, const Frame3& frame, Vec3 radii) {
     Primitive p;
     p.shape = Shape::Ellipsoid;
@@ -118,6 +124,47 @@ bool capsule(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
     return true;
 }
 
+// The side as for a capsule; the ends are discs.
+bool cylinder(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
+    const Vec3 ba = p.b - p.a;
+    const Vec3 oa = ro - p.a;
+    const float baba = dot(ba, ba), bard = dot(ba, rd), baoa = dot(ba, oa);
+    const float r2 = p.radius * p.radius;
+    float best = tMax;
+    bool found = false;
+    const float a = baba * dot(rd, rd) - bard * bard;
+    if (a > 1e-12f * baba * dot(rd, rd)) {
+        const float b = baba * dot(rd, oa) - baoa * bard;
+        const float c = baba * dot(oa, oa) - baoa * baoa - r2 * baba;
+        const float h = b * b - a * c;
+        if (h >= 0) {
+            const float t = (-b - std::sqrt(h)) / a;
+            const float y = baoa + t * bard;
+            if (t > 0 && t < best && y > 0 && y < baba) {
+                best = t;
+                found = true;
+                hit->normal = normalize(ro + rd * t - (p.a + ba * (y / baba)));
+            }
+        }
+    }
+    if (std::fabs(bard) > 1e-12f) {
+        for (int end = 0; end < 2; ++end) {
+            const float t = ((end ? baba : 0.0f) - baoa) / bard;
+            if (t <= 0 || t >= best) continue;
+            const Vec3 q = ro + rd * t - (end ? p.b : p.a);
+            if (dot(q, q) > r2) continue;
+            best = t;
+            found = true;
+            hit->normal = normalize(end ? ba : -ba);
+        }
+    }
+    if (!found) return false;
+    hit->t = best;
+    if (dot(hit->normal, rd) > 0) hit->normal = -hit->normal;
+    hit->local = Vec3{};
+    return true;
+}
+
 bool ellipsoid(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
     const Vec3 o = p.frame.toLocal(ro - p.centre);
     const Vec3 d = p.frame.toLocal(rd);
@@ -172,6 +219,7 @@ bool intersect(const Primitive& p, Vec3 origin, Vec3 dir, float tMax, Hit* hit) 
     if (!hitsSphere(origin, dir, p.boundCentre, p.boundRadius, tMax)) return false;
     switch (p.shape) {
         case Shape::Capsule: return capsule(p, origin, dir, tMax, hit);
+        case Shape::Cylinder: return cylinder(p, origin, dir, tMax, hit);
         case Shape::Ellipsoid: return ellipsoid(p, origin, dir, tMax, hit);
         case Shape::Box: return box(p, origin, dir, tMax, hit);
     }

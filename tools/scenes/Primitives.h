@@ -13,14 +13,15 @@ enum class Surface : uint8_t {
     Floor, Wall, Ceiling,
 };
 
-enum class Shape : uint8_t { Capsule, Ellipsoid, Box };
+enum class Shape : uint8_t { Capsule, Cylinder, Ellipsoid, Box };
 
 struct Primitive {
     Shape shape = Shape::Capsule;
     Surface surface = Surface::Plain;
     uint8_t owner = 0;  // person id, 0 for the room and its furniture
     Rgb color, second;
-    // Capsule: segment a-b with radius. Ellipsoid and box: centre, local frame, half extents.
+    // Capsule: segment a-b with radius, rounded ends. Cylinder: the same with flat ends.
+    // Ellipsoid and box: centre, local frame, half extents.
     Vec3 a, b;
     float radius = 0;
     Vec3 centre;
@@ -34,6 +35,7 @@ struct Primitive {
 };
 
 Primitive makeCapsule(Vec3 a, Vec3 b, float radius);
+Primitive makeCylinder(Vec3 a, Vec3 b, float radius);
 Primitive makeEllipsoid(Vec3 centre, const Frame3& frame, Vec3 radii);
 Primitive makeBox(Vec3 centre, const Frame3& frame, Vec3 halfSize);
 

@@ -1,7 +1,7 @@
 #include "Renderer.h"
 
 #include "Body.h"
-#include "Motion.h"
+#include "Furniture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,19 +28,17 @@ Renderer::Renderer(const Scene& scene, const SensorParams& sensor, int threads)
     ceilingY_ = scene_.room.height - scene_.sensorHeight;
     lighting_.lamp = Vec3{0, ceilingY_ - 250, scene_.room.depth * 0.45f};
     lighting_.floorY = floorY_;
+    const float pitch = scene_.sensorPitch * kDegToRad;
+    view_ = Frame3{{1, 0, 0}, {0, std::cos(pitch), std::sin(pitch)}, {0, -std::sin(pitch), std::cos(pitch)}};
 
-    for (const Box& b : scene_.boxes) {
-        Primitive p = makeBox(Vec3{b.x, floorY_ + b.lift + b.height / 2, b.z}, yawFrame(b.yaw * kDegToRad),
-                              Vec3{b.width / 2, b.height / 2, b.depth / 2});
-        p.color = b.color;
-        primitives_.push_back(p);
-    }
+    for (size_t i = 0; i < scene_.boxes.size(); ++i)
+        if (!isCarried(scene_, i)) primitives_.push_back(boxPrimitive(scene_.boxes[i], BoxPlacement::of(scene_.boxes[i]), floorY_));
+    for (const Furniture& f : scene_.furniture) appendFurniture(f, floorY_, &primitives_);
     staticCount_ = primitives_.size();
-    const size_t capacity = staticCount_ + scene_.persons.size() * kBodyPrimitiveCount;
+    const size_t capacity = staticCount_ + scene_.persons.size() * kBodyPrimitiveCount + scene_.boxes.size();
     primitives_.reserve(capacity);
     everything_.resize(capacity);
     for (size_t i = 0; i < capacity; ++i) everything_[i] = uint16_t(i);
-    skeletons_.resize(scene_.persons.size());
     screenRects_.resize(capacity);
 
     tilesX_ = (camera_.width + kTile - 1) / kTile;
@@ -66,36 +64,40 @@ Renderer::Renderer(const Scene& scene, const SensorParams& sensor, int threads)
 
 void Renderer::placeBodies(double time) {
     primitives_.resize(staticCount_);
-    for (size_t i = 0; i < scene_.persons.size(); ++i) {
-        const Person& person = scene_.persons[i];
-        skeletons_[i] = poseSkeleton(person, sampleMotion(person, time), floorY_);
-        appendBodyPrimitives(person, skeletons_[i], uint8_t(i + 1), &primitives_);
+    poseEveryone(scene_, time, floorY_, &posed_);
+    for (size_t i = 0; i < scene_.persons.size(); ++i)
+        appendBodyPrimitives(scene_.persons[i], posed_.skeletons[i], uint8_t(i + 1), &primitives_);
+    for (size_t c = 0; c < scene_.carries.size(); ++c) {
+        const Box& box = scene_.boxes[scene_.carries[c].box];
+        primitives_.push_back(boxPrimitive(box, posed_.carries[c].box, floorY_));
     }
 }
 
-// Each body part goes into the list of every screen tile its bounding box may cover.
-void Renderer::binPrimitives() {
-    std::fill(tileCounts_.begin(), tileCounts_.end(), 0);
+// The pixels the box lo..hi (level frame) may cover: its corners projected; all of the
+// image when the box reaches behind the sensor, x0 > x1 when it is out of view.
+Renderer::ScreenRect Renderer::screenRect(Vec3 lo, Vec3 hi) const {
+    const ScreenRect all{0, 0, camera_.width - 1, camera_.height - 1};
     const double fx = camera_.focalX(), fy = camera_.focalY();
     const double cx = camera_.width / 2, cy = camera_.height / 2;
+    double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 c = view_.toLocal(Vec3{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+        if (c.z <= 1) return all;
+        const double u = fx * c.x / c.z + cx, v = cy - fy * c.y / c.z;
+        u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
+    if (u1 < -1 || v1 < -1 || u0 > camera_.width || v0 > camera_.height) return ScreenRect{1, 1, 0, 0};
+    return ScreenRect{std::max(0, int(std::floor(u0)) - 1), std::max(0, int(std::floor(v0)) - 1),
+                      std::min(camera_.width - 1, int(std::ceil(u1)) + 1), std::min(camera_.height - 1, int(std::ceil(v1)) + 1)};
+}
+
+// Each moving part goes into the list of every screen tile its bounding box may cover.
+void Renderer::binPrimitives() {
+    std::fill(tileCounts_.begin(), tileCounts_.end(), 0);
     for (size_t i = staticCount_; i < primitives_.size(); ++i) {
-        const Vec3 lo = primitives_[i].boxMin, hi = primitives_[i].boxMax;
-        ScreenRect& rect = screenRects_[i];
-        rect = ScreenRect{0, 0, camera_.width - 1, camera_.height - 1};
-        if (hi.z <= 0) continue;
-        if (lo.z > 1) {
-            // x/z and y/z over the box are extreme at its corners.
-            const double zn = lo.z, zf = hi.z;
-            const double minX = std::min(lo.x / zn, lo.x / zf), maxX = std::max(hi.x / zn, hi.x / zf);
-            const double minY = std::min(lo.y / zn, lo.y / zf), maxY = std::max(hi.y / zn, hi.y / zf);
-            const double u0 = fx * minX + cx, u1 = fx * maxX + cx;
-            const double v0 = cy - fy * maxY, v1 = cy - fy * minY;
-            if (u1 < -1 || v1 < -1 || u0 > camera_.width || v0 > camera_.height) continue;
-            rect.x0 = std::max(0, int(std::floor(u0)) - 1);
-            rect.x1 = std::min(camera_.width - 1, int(std::ceil(u1)) + 1);
-            rect.y0 = std::max(0, int(std::floor(v0)) - 1);
-            rect.y1 = std::min(camera_.height - 1, int(std::ceil(v1)) + 1);
-        }
+        const ScreenRect rect = screenRect(primitives_[i].boxMin, primitives_[i].boxMax);
+        screenRects_[i] = rect;
+        if (rect.x0 > rect.x1) continue;
         for (int ty = rect.y0 / kTile; ty <= rect.y1 / kTile; ++ty)
             for (int tx = rect.x0 / kTile; tx <= rect.x1 / kTile; ++tx) {
                 const size_t tile = size_t(ty) * tilesX_ + tx;
@@ -156,7 +158,7 @@ void Renderer::castBackgroundRows(int rowBegin, int rowEnd) {
     const int w = camera_.width;
     for (int y = rowBegin; y < rowEnd; ++y)
         for (int x = 0; x < w; ++x) {
-            const Vec3 dir{rayX_[x], rayY_[y], 1.0f};
+            const Vec3 dir = pixelDir(x, y);
             const RayHit h = nearest(dir, everything_.data(), int(staticCount_));
             const size_t i = size_t(y) * w + x;
             backgroundDepth_[i] = h.t;
@@ -193,7 +195,7 @@ void Renderer::castRows(int rowBegin, int rowEnd, uint8_t* rgb) {
 
 void Renderer::castPixel(int x, int y, const uint16_t* candidates, int count, uint8_t* rgb) {
     const size_t i = size_t(y) * camera_.width + x;
-    const Vec3 dir{rayX_[x], rayY_[y], 1.0f};
+    const Vec3 dir = pixelDir(x, y);
     float t = backgroundDepth_[i];
     const Primitive* nearest = nullptr;
     Hit hit, best;
@@ -233,22 +235,17 @@ void Renderer::castPixel(int x, int y, const uint16_t* candidates, int count, ui
 
 // A soft dark patch on the floor around each person's feet, as the room's light casts it.
 void Renderer::shadeFloorUnderBodies(uint8_t* rgb) const {
-    const double fx = camera_.focalX(), fy = camera_.focalY();
-    for (size_t p = 0; p < skeletons_.size(); ++p) {
-        const Vec3* j = skeletons_[p].joints;
-        const Vec3 centre = (j[kLeftFoot] + j[kRightFoot]) * 0.5f;
+    for (size_t p = 0; p < posed_.skeletons.size(); ++p) {
+        const Vec3* j = posed_.skeletons[p].joints;
+        Vec3 centre = (j[kLeftFoot] + j[kRightFoot]) * 0.5f;
+        centre.y = floorY_;
         const float radius = 0.22f * scene_.persons[p].height;
-        const float zNear = centre.z - radius, zFar = centre.z + radius;
-        if (zNear <= 100) continue;
-        const int x0 = std::max(0, int(fx * std::min((centre.x - radius) / zNear, (centre.x - radius) / zFar) + camera_.width / 2) - 1);
-        const int x1 = std::min(camera_.width - 1, int(fx * std::max((centre.x + radius) / zNear, (centre.x + radius) / zFar) + camera_.width / 2) + 1);
-        const int y0 = std::max(0, int(camera_.height / 2 - fy * floorY_ / zFar) - 1);
-        const int y1 = std::min(camera_.height - 1, int(camera_.height / 2 - fy * floorY_ / zNear) + 1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
+        const ScreenRect r = screenRect(centre - Vec3{radius, 0, radius}, centre + Vec3{radius, 0, radius});
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) {
                 const size_t i = size_t(y) * camera_.width + x;
                 if (!backgroundIsFloor_[i] || labels_[i]) continue;
-                const Vec3 point = Vec3{rayX_[x], rayY_[y], 1.0f} * exactDepth_[i];
+                const Vec3 point = pixelDir(x, y) * exactDepth_[i];
                 const float dx = (point.x - centre.x) / radius, dz = (point.z - centre.z) / (0.8f * radius);
                 const float d2 = dx * dx + dz * dz;
                 if (d2 >= 1) continue;
@@ -267,20 +264,27 @@ void Renderer::fillTruth(int index, const uint16_t* depth, TruthFrame* truth) {
         PersonTruth& pt = truth->persons[p];
         pt.id = int(p + 1);
         pt.visiblePixels = 0;
-        const Skeleton& k = skeletons_[p];
+        const Skeleton& k = posed_.skeletons[p];
         for (int j = 0; j < kJointCount; ++j) {
             JointTruth& jt = pt.joints[j];
-            jt.real = k.joints[j];
-            jt.projective = camera_.toProjective(jt.real);
-            const bool inside = jt.real.z > 0 && jt.projective.x >= -0.5f && jt.projective.x < camera_.width - 0.5f &&
-                                jt.projective.y >= -0.5f && jt.projective.y < camera_.height - 0.5f;
+            const Vec3 real = view_.toLocal(k.joints[j]);
+            const Vec3 projective = camera_.toProjective(real);
+            jt.real = real;
+            jt.projective = projective;
+            if (scene_.mirror) {
+                // Where a client of the mirrored stream finds the joint, in its coordinates.
+                jt.real = camera_.toRealWorld(Vec3{float(camera_.width - 1) - projective.x, projective.y, projective.z});
+                jt.projective = camera_.toProjective(jt.real);
+            }
+            const bool inside = real.z > 0 && projective.x >= -0.5f && projective.x < camera_.width - 0.5f &&
+                                projective.y >= -0.5f && projective.y < camera_.height - 0.5f;
             if (!inside) {
                 jt.visible = false;
                 continue;
             }
-            const Vec3 dir = jt.real * (1.0f / jt.real.z);
+            const Vec3 dir = view_.toScene(real * (1.0f / real.z));
             const RayHit h = nearest(dir, everything_.data(), count);
-            jt.visible = h.t >= jt.real.z - k.jointRadius[j] - 20.0f;
+            jt.visible = h.t >= real.z - k.jointRadius[j] - 20.0f;
         }
     }
     const size_t pixels = size_t(camera_.width) * camera_.height;
@@ -306,9 +310,34 @@ bool Renderer::renderFrame(int index, uint16_t* depth, uint8_t* rgb, TruthFrame*
     pool_.run(camera_.height, 8, sense);
 
     if (rgb) shadeFloorUnderBodies(rgb);
+    if (index < scene_.blankFrames) std::fill(depth, depth + exactDepth_.size(), 0);
+    if (scene_.mirror) mirrorFrame(depth, rgb);
     if (truth) fillTruth(index, depth, truth);
+    if (index < scene_.blankFrames) blankFrame(rgb, truth);
     if (labels) std::memcpy(labels, labels_.data(), labels_.size());
     return true;
+}
+
+// A sensor's first frames: no reading, a black image, nothing visible.
+void Renderer::blankFrame(uint8_t* rgb, TruthFrame* truth) const {
+    if (rgb) std::fill(rgb, rgb + 3 * exactDepth_.size(), 0);
+    if (!truth) return;
+    for (PersonTruth& p : truth->persons)
+        for (JointTruth& j : p.joints) j.visible = false;
+}
+
+// The depth node's mirror: every row reversed, as the sensor hands it out (the
+// projector's shadow ends up on the right of edges). Truth follows in fillTruth.
+void Renderer::mirrorFrame(uint16_t* depth, uint8_t* rgb) {
+    const int w = camera_.width;
+    for (int y = 0; y < camera_.height; ++y) {
+        const size_t row = size_t(y) * w;
+        std::reverse(depth + row, depth + row + w);
+        std::reverse(labels_.begin() + row, labels_.begin() + row + w);
+        if (!rgb) continue;
+        for (int x = 0; x < w / 2; ++x)
+            for (int c = 0; c < 3; ++c) std::swap(rgb[3 * (row + x) + c], rgb[3 * (row + w - 1 - x) + c]);
+    }
 }
 
 }  // namespace scenes

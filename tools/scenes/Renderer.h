@@ -11,6 +11,7 @@
 //     for (int i = 0; i < r.frameCount(); ++i) r.renderFrame(i, depth.data(), nullptr, &truth);
 #include "Camera.h"
 #include "GroundTruth.h"
+#include "Posing.h"
 #include "Scene.h"
 #include "SensorModel.h"
 #include "Shading.h"
@@ -46,6 +47,7 @@ public:
     bool renderFrame(int index, uint16_t* depth, uint8_t* rgb, TruthFrame* truth, uint8_t* labels = nullptr);
 
 private:
+    struct ScreenRect { int x0, y0, x1, y1; };  // pixels a primitive may cover, inclusive
     struct RayHit {
         float t = 0;
         Vec3 normal, local;
@@ -54,6 +56,8 @@ private:
         Rgb color;
     };
 
+    Vec3 pixelDir(int x, int y) const { return view_.toScene(Vec3{rayX_[x], rayY_[y], 1.0f}); }
+    ScreenRect screenRect(Vec3 lo, Vec3 hi) const;
     void placeBodies(double time);
     void binPrimitives();
     void castBackgroundRows(int rowBegin, int rowEnd);
@@ -64,17 +68,22 @@ private:
     Rgb shade(const RayHit& hit, Vec3 dir) const;
     void fillTruth(int index, const uint16_t* depth, TruthFrame* truth);
     void shadeFloorUnderBodies(uint8_t* rgb) const;
+    void blankFrame(uint8_t* rgb, TruthFrame* truth) const;
+    void mirrorFrame(uint16_t* depth, uint8_t* rgb);
 
     Scene scene_;
     Camera camera_;
     SensorModel sensor_;
     Lighting lighting_;
     float floorY_ = 0, ceilingY_ = 0;
+    // The sensor's axes in the room's level frame (pitched down about x); the scene is
+    // built in the level frame, depth and truth are in the sensor's own frame.
+    Frame3 view_;
     WorkerPool pool_;
 
     std::vector<Primitive> primitives_;  // furniture first, then this frame's bodies
     size_t staticCount_ = 0;
-    std::vector<Skeleton> skeletons_;
+    PosedScene posed_;
     std::vector<uint16_t> everything_;   // indices of all primitives
 
     // The room and its furniture never move: rendered once.
@@ -87,7 +96,6 @@ private:
     size_t tileCapacity_ = 0;
     std::vector<uint16_t> tileLists_;
     std::vector<uint16_t> tileCounts_;
-    struct ScreenRect { int x0, y0, x1, y1; };  // pixels a primitive may cover, inclusive
     std::vector<ScreenRect> screenRects_;
 
     std::vector<float> rayX_, rayY_;  // pixel rays: (rayX_[x], rayY_[y], 1)

@@ -1,5 +1,7 @@
 // Scene text files: one statement per line, '#' starts a comment.
 #include "Scene.h"
+#include "SceneStatement.h"
+#include "FurnitureParser.h"
 
 #include <cerrno>
 #include <cmath>
@@ -11,84 +13,6 @@ namespace scenes {
 
 namespace {
 
-std::string formatNumber(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-
-// Reads the words of one statement, turning every problem into a message.
-class Statement {
-public:
-    explicit Statement(std::vector<std::string> words) : words_(std::move(words)) {}
-
-    bool atEnd() const { return next_ >= words_.size(); }
-    const std::string& keyword() const { return words_[0]; }
-    bool failed() const { return !message_.empty(); }
-    const std::string& message() const { return message_; }
-
-    bool fail(const std::string& message) {
-        if (message_.empty()) message_ = message;
-        return false;
-    }
-
-    bool word(std::string* out, const char* what) {
-        if (atEnd()) return fail(std::string("expected ") + what + " after '" + words_[next_ - 1] + "'");
-        *out = words_[next_++];
-        return true;
-    }
-
-    bool peekIs(const char* w) const { return !atEnd() && words_[next_] == w; }
-    bool peekIsNumber() const {
-        if (atEnd()) return false;
-        char* end = nullptr;
-        std::strtod(words_[next_].c_str(), &end);
-        return end && *end == '\0' && end != words_[next_].c_str();
-    }
-
-    bool number(double* out, const char* what, double lo, double hi) {
-        std::string w;
-        if (!word(&w, what)) return false;
-        char* end = nullptr;
-        errno = 0;
-        const double v = std::strtod(w.c_str(), &end);
-        if (end == w.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-            return fail(std::string(what) + " must be a number, not '" + w + "'");
-        if (v < lo || v > hi) return fail(std::string(what) + " " + w + " is outside " + formatNumber(lo) + " to " + formatNumber(hi));
-        *out = v;
-        return true;
-    }
-
-    bool number(float* out, const char* what, double lo, double hi) {
-        double v = 0;
-        if (!number(&v, what, lo, hi)) return false;
-        *out = float(v);
-        return true;
-    }
-
-    bool integer(long* out, const char* what, long lo, long hi) {
-        double v = 0;
-        if (!number(&v, what, double(lo), double(hi))) return false;
-        if (v != std::floor(v)) return fail(std::string(what) + " must be a whole number");
-        *out = long(v);
-        return true;
-    }
-
-    bool color(Rgb* out, const char* what) {
-        long r = 0, g = 0, b = 0;
-        if (!integer(&r, what, 0, 255) || !integer(&g, what, 0, 255) || !integer(&b, what, 0, 255)) return false;
-        *out = Rgb{uint8_t(r), uint8_t(g), uint8_t(b)};
-        return true;
-    }
-
-    bool unexpected(const std::string& w) { return fail("unknown word '" + w + "' in '" + keyword() + "'"); }
-
-private:
-    std::vector<std::string> words_;
-    size_t next_ = 1;
-    std::string message_;
-};
-
 std::vector<std::string> splitWords(const std::string& line) {
     std::istringstream in(line.substr(0, line.find('#')));
     std::vector<std::string> words;
@@ -99,13 +23,13 @@ std::vector<std::string> splitWords(const std::string& line) {
 bool armPreset(const std::string& name, ArmPose* pose) {
     struct Preset { const char* name; ArmPose pose; };
     static const Preset presets[] = {
-        {"down", {8, 0, 10, 30, 0}},
-        {"front", {25, 90, 95, 105, 0}},   // hand in front of the chest, pointing at the screen
-        {"point", {85, 90, 87, 90, 0}},    // arm stretched out towards the sensor
-        {"psi", {90, 0, 180, 0, 0}},       // upper arm horizontal to the side, forearm up
-        {"wave", {80, 20, 180, 0, 25}},
-        {"up", {175, 0, 178, 0, 0}},
-        {"hip", {30, -10, 60, 180, 0}},    // hand resting on the hip
+        {"down", {8, 0, 10, 30, 0, 0, 0}},
+        {"front", {25, 90, 95, 105, 0, 0, 0}},   // hand in front of the chest, pointing at the screen
+        {"point", {85, 90, 87, 90, 0, 0, 0}},    // arm stretched out towards the sensor
+        {"psi", {90, 0, 180, 0, 0, 0, 0}},       // upper arm horizontal to the side, forearm up
+        {"wave", {80, 20, 180, 0, 25, 0, 0}},
+        {"up", {175, 0, 178, 0, 0, 0, 0}},
+        {"hip", {30, -10, 60, 180, 0, 0, 0}},    // hand resting on the hip
     };
     for (const Preset& p : presets)
         if (name == p.name) {
@@ -115,7 +39,20 @@ bool armPreset(const std::string& name, ArmPose* pose) {
     return false;
 }
 
-bool parseArm(Statement& s, ArmPose* pose) {
+bool parseArm(Statement& s, const Scene& scene, const std::string& who, ArmPose* pose) {
+    if (s.peekIs("on")) {
+        std::string on, other;
+        s.word(&on, "");
+        if (!s.word(&other, "a person name")) return false;
+        if (other == who) return s.fail("'" + who + "' cannot rest a hand on their own shoulder");
+        for (size_t i = 0; i < scene.persons.size(); ++i)
+            if (scene.persons[i].name == other) {
+                pose->restOn = int(i + 1);
+                pose->rest = 1;
+                return true;
+            }
+        return s.fail("unknown person '" + other + "' (declare it with 'person' first)");
+    }
     if (s.peekIsNumber()) {
         return s.number(&pose->upperRaise, "upper arm raise", -360, 360) &&
                s.number(&pose->upperSwing, "upper arm swing", -360, 360) &&
@@ -125,7 +62,7 @@ bool parseArm(Statement& s, ArmPose* pose) {
     std::string name;
     if (!s.word(&name, "an arm pose")) return false;
     if (!armPreset(name, pose))
-        return s.fail("unknown arm pose '" + name + "' (down, front, point, psi, wave, up, hip or four angles)");
+        return s.fail("unknown arm pose '" + name + "' (down, front, point, psi, wave, up, hip, on <person> or four angles)");
     return true;
 }
 
@@ -176,6 +113,9 @@ private:
         else if (k == "box") boxStatement(s);
         else if (k == "person") personStatement(s, line);
         else if (k == "key") keyStatement(s);
+        else if (k == "family") s.word(&scene_->family, "a family name");
+        else if (k == "carry") carryStatement(s);
+        else if (FurnitureKind kind; furnitureKind(k, &kind)) furnitureStatement(s, kind);
         else s.fail("unknown statement '" + k + "'");
         if (!s.failed() && !s.atEnd()) {
             std::string extra;
@@ -204,6 +144,16 @@ private:
             s.word(&w, "");
             if (w == "height") {
                 s.number(&scene_->sensorHeight, "sensor height", 100, 3000);
+            } else if (w == "pitch") {
+                s.number(&scene_->sensorPitch, "sensor pitch", -30, 45);
+            } else if (w == "blank") {
+                long frames = 0;
+                if (s.integer(&frames, "blank frames", 0, 100000)) scene_->blankFrames = int(frames);
+            } else if (w == "mirror") {
+                std::string m;
+                if (!s.word(&m, "on or off")) return;
+                if (m == "on" || m == "off") scene_->mirror = m == "on";
+                else s.fail("sensor mirror must be on or off, not '" + m + "'");
             } else if (w == "model") {
                 std::string m;
                 if (!s.word(&m, "a sensor model")) return;
@@ -239,6 +189,8 @@ private:
             if (b.name == name) return s.fail("the name '" + name + "' is already used by a box");
         for (const Person& p : scene_->persons)
             if (p.name == name) return s.fail("the name '" + name + "' is already used by a person");
+        for (const Furniture& f : scene_->furniture)
+            if (f.name == name) return s.fail("the name '" + name + "' is already used by a " + furnitureKeyword(f.kind));
         return true;
     }
 
@@ -292,6 +244,9 @@ private:
             else if (w == "shirt") s.color(&person.shirt, "shirt colour");
             else if (w == "trousers") s.color(&person.trousers, "trousers colour");
             else if (w == "shoes") s.color(&person.shoes, "shoes colour");
+            else if (w == "hairstyle") hairStyleOption(s, &person);
+            else if (w == "clothes") clothesOption(s, &person);
+            else if (w == "sway") s.number(&person.sway, "sway", 0, 50);
             else s.unexpected(w);
         }
         if (!s.failed()) scene_->persons.push_back(person);
@@ -314,7 +269,7 @@ private:
             return;
         }
         if (s.atEnd()) {
-            s.fail("key of '" + name + "' sets nothing (pos, face, lean, left or right)");
+            s.fail("key of '" + name + "' sets nothing (pos, face, lean, left, right, sit or stand)");
             return;
         }
         while (!s.atEnd() && !s.failed()) {
@@ -332,12 +287,95 @@ private:
                 if (s.number(&v, "lean", -30, 90)) addKey(s, person->lean, time, v, name, "lean");
             } else if (w == "left" || w == "right") {
                 ArmPose arm;
-                if (parseArm(s, &arm))
+                if (parseArm(s, *scene_, name, &arm))
                     addKey(s, w == "left" ? person->leftArm : person->rightArm, time, arm, name, w.c_str());
+            } else if (w == "sit") {
+                Sitting sit{1, lastSeat(*person)};
+                if (s.peekIsNumber() && !s.number(&sit.seatHeight, "seat height", 250, 800)) return;
+                addKey(s, person->sitting, time, sit, name, "sit");
+            } else if (w == "stand") {
+                addKey(s, person->sitting, time, Sitting{0, lastSeat(*person)}, name, "sit");
             } else {
                 s.unexpected(w);
             }
         }
+    }
+
+    static float lastSeat(const Person& p) { return p.sitting.empty() ? Sitting{}.seatHeight : p.sitting.back().value.seatHeight; }
+
+    void hairStyleOption(Statement& s, Person* person) {
+        std::string h;
+        if (!s.word(&h, "a hair style")) return;
+        if (h == "short" || h == "long") person->hairStyle = h == "long" ? HairStyle::Long : HairStyle::Short;
+        else s.fail("unknown hair style '" + h + "' (short or long)");
+    }
+
+    void clothesOption(Statement& s, Person* person) {
+        std::string c;
+        if (!s.word(&c, "a kind of clothes")) return;
+        if (c == "fitted") person->clothes = Clothes::Fitted;
+        else if (c == "loose") person->clothes = Clothes::Loose;
+        else if (c == "skirt") person->clothes = Clothes::Skirt;
+        else if (c == "coat") person->clothes = Clothes::Coat;
+        else s.fail("unknown clothes '" + c + "' (fitted, loose, skirt or coat)");
+    }
+
+    void furnitureStatement(Statement& s, FurnitureKind kind) {
+        if (scene_->furniture.size() >= kMaxFurniture) {
+            s.fail("more than " + std::to_string(kMaxFurniture) + " pieces of furniture");
+            return;
+        }
+        Furniture piece = defaultFurniture(kind);
+        if (!s.word(&piece.name, "a name") || !nameIsFree(s, piece.name)) return;
+        if (parseFurnitureOptions(s, &piece)) scene_->furniture.push_back(piece);
+    }
+
+    // carry <person> <box> from <t> until <t>
+    void carryStatement(Statement& s) {
+        Carry carry;
+        std::string who, what, from, until;
+        if (!s.word(&who, "a person name") || !s.word(&what, "a box name")) return;
+        if (!findIndex(scene_->persons, who, &carry.person)) {
+            s.fail("unknown person '" + who + "' (declare it with 'person' first)");
+            return;
+        }
+        if (!findIndex(scene_->boxes, what, &carry.box)) {
+            s.fail("unknown box '" + what + "' (declare it with 'box' first)");
+            return;
+        }
+        if (!s.word(&from, "'from'")) return;
+        if (from != "from") {
+            s.fail("expected 'from <time>', not '" + from + "'");
+            return;
+        }
+        if (!s.number(&carry.from, "carry start", 0, 600) || !s.word(&until, "'until'")) return;
+        if (until != "until") {
+            s.fail("expected 'until <time>', not '" + until + "'");
+            return;
+        }
+        if (!s.number(&carry.until, "carry end", 0, 600)) return;
+        if (carry.until < carry.from + kMinCarrySeconds) {
+            s.fail("a carry must last at least " + formatNumber(kMinCarrySeconds) + " s");
+            return;
+        }
+        for (const Carry& c : scene_->carries) {
+            const bool overlaps = carry.from < c.until && c.from < carry.until;
+            if (overlaps && (c.box == carry.box || c.person == carry.person)) {
+                s.fail("'" + who + "' carrying '" + what + "' overlaps an earlier carry");
+                return;
+            }
+        }
+        scene_->carries.push_back(carry);
+    }
+
+    template <typename T>
+    static bool findIndex(const std::vector<T>& things, const std::string& name, size_t* index) {
+        for (size_t i = 0; i < things.size(); ++i)
+            if (things[i].name == name) {
+                *index = i;
+                return true;
+            }
+        return false;
     }
 
     static double lastKeyTime(const Person& p) {
@@ -347,6 +385,7 @@ private:
         if (!p.lean.empty()) t = std::max(t, p.lean.back().time);
         if (!p.leftArm.empty()) t = std::max(t, p.leftArm.back().time);
         if (!p.rightArm.empty()) t = std::max(t, p.rightArm.back().time);
+        if (!p.sitting.empty()) t = std::max(t, p.sitting.back().time);
         return t;
     }
 

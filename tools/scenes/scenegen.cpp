@@ -1,12 +1,16 @@
 // scenegen <scene file> <out.oni> <out.truth>: renders a scene into an OpenNI
 // recording and writes its ground truth beside it.
+// scenegen --random <seed> [--duration <s>] <out.scene>: writes a scene file drawn from the seed.
 #include "GroundTruth.h"
 #include "OniRecorder.h"
+#include "RandomScene.h"
 #include "Renderer.h"
 #include "Scene.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,11 +41,50 @@ bool projectThroughOpenNI(scenes::OniRecorder& recorder, scenes::TruthFrame& tru
     return true;
 }
 
+constexpr const char* kUsage =
+    "usage: scenegen <scene file> <out.oni> <out.truth>\n"
+    "       scenegen --random <seed> [--duration <s>] <out.scene>\n";
+
+bool parseWhole(const char* text, double lo, double hi, double* out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= lo && v <= hi)) return false;
+    *out = v;
+    return true;
+}
+
+int writeRandomScene(int argc, char** argv) {
+    double seed = 0, duration = scenes::kRandomSceneSeconds;
+    const bool withDuration = argc == 6 && std::string(argv[3]) == "--duration";
+    if (argc != 4 && !withDuration) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!parseWhole(argv[2], 0, 4294967295.0, &seed) || seed != double(uint32_t(seed))) {
+        std::fprintf(stderr, "scenegen: the seed must be a whole number from 0 to 4294967295, not '%s'\n", argv[2]);
+        return 2;
+    }
+    if (withDuration && !parseWhole(argv[4], 3, 600, &duration)) {
+        std::fprintf(stderr, "scenegen: the duration must be a number of seconds from 3 to 600, not '%s'\n", argv[4]);
+        return 2;
+    }
+    const std::string path = argv[argc - 1];
+    const std::string text = scenes::randomSceneText(uint32_t(seed), duration);
+    std::ofstream out(path, std::ios::binary);
+    if (!(out << text) || !out.flush()) {
+        std::fprintf(stderr, "scenegen: cannot write %s\n", path.c_str());
+        std::remove(path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--random") return writeRandomScene(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: scenegen <scene file> <out.oni> <out.truth>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string scenePath = argv[1], oniPath = argv[2], truthPath = argv[3];
@@ -61,6 +104,7 @@ int main(int argc, char** argv) {
     options.maxDepth = scenes::Renderer::kMaxDepth;
     options.fovH = renderer.camera().fovH;
     options.fovV = renderer.camera().fovV;
+    options.mirror = scene.mirror;
     auto recorder = scenes::OniRecorder::open(oniPath, options, &error);
     if (!recorder) return failWith(error, oniPath, truthPath);
     std::FILE* truthFile = std::fopen(truthPath.c_str(), "w");

@@ -39,10 +39,11 @@ void fillFrame(int frame, int w, int h, std::vector<uint16_t>& depth, std::vecto
 }
 
 TEST(OniRecorder, PlaybackReturnsTheWrittenFramesAndProperties) {
-    struct Case { int width, height, fps; uint16_t maxDepth; double fovH, fovV; bool withImage; };
+    struct Case { int width, height, fps; uint16_t maxDepth; double fovH, fovV; bool withImage, mirror; };
     const Case cases[] = {
-        {640, 480, 30, 10000, 1.0144686, 0.7898090, true},
-        {320, 240, 30, 4000, 1.2, 0.9, false},
+        {640, 480, 30, 10000, 1.0144686, 0.7898090, true, false},
+        {320, 240, 30, 4000, 1.2, 0.9, false, false},
+        {640, 480, 30, 10000, 1.0144686, 0.7898090, true, true},
     };
     const int frames = 5;
     for (const Case& c : cases) {
@@ -56,6 +57,7 @@ TEST(OniRecorder, PlaybackReturnsTheWrittenFramesAndProperties) {
         options.fovH = c.fovH;
         options.fovV = c.fovV;
         options.withImage = c.withImage;
+        options.mirror = c.mirror;
         std::string error;
         auto recorder = OniRecorder::open(path, options, &error);
         ASSERT_TRUE(recorder) << error;
@@ -84,6 +86,12 @@ TEST(OniRecorder, PlaybackReturnsTheWrittenFramesAndProperties) {
         XnUInt32 recordedFrames = 0;
         playback.player.GetNumFrames(playback.depth.GetName(), recordedFrames);
         EXPECT_EQ(int(recordedFrames), frames);
+        // The mirror state travels with the nodes; the frames stay exactly as written.
+        ASSERT_TRUE(playback.depth.IsCapabilitySupported(XN_CAPABILITY_MIRROR));
+        EXPECT_EQ(bool(playback.depth.GetMirrorCap().IsMirrored()), c.mirror);
+        if (c.withImage) {
+            EXPECT_EQ(bool(playback.image.GetMirrorCap().IsMirrored()), c.mirror);
+        }
 
         int f = 0;
         while (playback.next()) {

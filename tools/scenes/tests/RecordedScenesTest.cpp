@@ -2,6 +2,7 @@
 // ground truth and against the renderer; and the generator as a program.
 #include "GroundTruth.h"
 #include "OniPlayback.h"
+#include "RandomScene.h"
 #include "Renderer.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,24 @@ TEST(Scenegen, SameSceneFileGivesIdenticalOutput) {
     for (const char* f : {"twice.scene", "1.oni", "1.truth", "2.oni", "2.truth"}) std::remove(tempPath(f).c_str());
 }
 
+TEST(Scenegen, RandomModeWritesTheSceneOfTheSeed) {
+    struct Case { std::string args; uint32_t seed; double duration; };
+    const Case cases[] = {{"--random 7", 7, scenes::kRandomSceneSeconds}, {"--random 4000000000 --duration 6", 4000000000u, 6}};
+    for (const Case& c : cases) {
+        const std::string path = tempPath("random.scene");
+        std::string out;
+        ASSERT_EQ(runGenerator(c.args + " " + path, &out), 0) << out;
+        const std::string text = readFile(path);
+        EXPECT_EQ(text, scenes::randomSceneText(c.seed, c.duration)) << c.args;
+        scenes::Scene scene;
+        std::string error;
+        ASSERT_TRUE(scenes::loadSceneFile(path, &scene, &error)) << error;
+        EXPECT_EQ(scene.frames, int(c.duration * scenes::kFramesPerSecond));
+        EXPECT_EQ(scene.name, "random_" + std::to_string(c.seed));
+        std::remove(path.c_str());
+    }
+}
+
 TEST(Scenegen, ReportsBadInputAndLeavesNoOutput) {
     const std::string bad = tempPath("bad.scene"), good = tempPath("good.scene");
     std::ofstream(bad) << "duration 1\nperson a height 3000\n";
@@ -219,6 +238,11 @@ TEST(Scenegen, ReportsBadInputAndLeavesNoOutput) {
         {good + " /nonexistent-dir/x.oni " + truth, 1, "scenegen: opening /nonexistent-dir/x.oni failed: "},
         {good + " " + oni + " /nonexistent-dir/x.truth", 1, "scenegen: cannot write /nonexistent-dir/x.truth"},
         {good + " " + oni, 2, "usage: scenegen <scene file> <out.oni> <out.truth>"},
+        {"--random 1.5 " + oni, 2, "scenegen: the seed must be a whole number from 0 to 4294967295, not '1.5'"},
+        {"--random -3 " + oni, 2, "scenegen: the seed must be a whole number from 0 to 4294967295, not '-3'"},
+        {"--random 3 --duration 1 " + oni, 2, "scenegen: the duration must be a number of seconds from 3 to 600, not '1'"},
+        {"--random 3 --length 5 " + oni, 2, "usage: scenegen <scene file> <out.oni> <out.truth>"},
+        {"--random 3 /nonexistent-dir/x.scene", 1, "scenegen: cannot write /nonexistent-dir/x.scene"},
     };
     for (const Case& c : cases) {
         std::string out;

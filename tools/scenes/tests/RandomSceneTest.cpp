@@ -1,0 +1,69 @@
+// Scene files drawn from seeds: reproducible, varied, valid, and over the promised ranges.
+#include "RandomScene.h"
+#include "Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+TEST(RandomScene, SameSeedSameTextOtherSeedOtherText) {
+    const std::string a = scenes::randomSceneText(42), b = scenes::randomSceneText(42);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, scenes::randomSceneText(43));
+    EXPECT_NE(a, scenes::randomSceneText(42, 6));
+}
+
+// Over a run of seeds: every scene parses, and together they cover the ranges.
+TEST(RandomScene, ScenesAreValidAndCoverTheRanges) {
+    std::set<std::string> families;
+    std::set<scenes::FurnitureKind> kinds;
+    float lowest = 1e9f, highest = 0, shortest = 1e9f, tallest = 0, maxPitch = 0;
+    int maxBlank = 0, mirrored = 0, sitting = 0, carrying = 0, resting = 0, fromBehind = 0, longHair = 0, loose = 0;
+    size_t maxPeople = 0;
+    bool empty = false;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        scenes::Scene s;
+        std::string error;
+        const std::string text = scenes::randomSceneText(seed);
+        ASSERT_TRUE(scenes::parseScene(text, "random_" + std::to_string(seed), &s, &error)) << error << "\n" << text;
+        EXPECT_EQ(s.frames, 300);
+        families.insert(s.family);
+        for (const scenes::Furniture& f : s.furniture) kinds.insert(f.kind);
+        lowest = std::min(lowest, s.sensorHeight), highest = std::max(highest, s.sensorHeight);
+        maxPitch = std::max(maxPitch, s.sensorPitch);
+        maxBlank = std::max(maxBlank, s.blankFrames);
+        mirrored += s.mirror;
+        carrying += !s.carries.empty();
+        maxPeople = std::max(maxPeople, s.persons.size());
+        empty = empty || s.persons.empty();
+        for (const scenes::Person& p : s.persons) {
+            shortest = std::min(shortest, p.height), tallest = std::max(tallest, p.height);
+            sitting += !p.sitting.empty();
+            longHair += p.hairStyle == scenes::HairStyle::Long;
+            loose += p.clothes != scenes::Clothes::Fitted;
+            EXPECT_GT(p.sway, 0.f) << seed;  // people standing still still move a little
+            for (const auto& k : p.leftArm) resting += k.value.restOn != 0;
+            for (const auto& k : p.facing) fromBehind += k.value == 180;
+            for (const auto& k : p.position) {
+                EXPECT_LT(std::abs(k.value.x), s.room.width / 2) << seed;
+                EXPECT_LT(k.value.z, s.room.depth) << seed;
+            }
+        }
+    }
+    EXPECT_EQ(families.size(), 11u);
+    EXPECT_EQ(kinds.size(), 7u);
+    EXPECT_LT(lowest, 600.f);
+    EXPECT_GT(highest, 1700.f);
+    EXPECT_LT(shortest, 1150.f);
+    EXPECT_GT(tallest, 1950.f);
+    EXPECT_GE(maxPitch, 19.f);
+    EXPECT_GE(maxBlank, 28);
+    EXPECT_EQ(maxPeople, 4u);
+    EXPECT_TRUE(empty);
+    for (int count : {mirrored, sitting, carrying, resting, fromBehind, longHair, loose}) EXPECT_GT(count, 5);
+}
+
+}  // namespace

@@ -26,6 +26,15 @@ public:
         const int g = gridOfNode_[node], x = g % gridWidth_, y = g / gridWidth_;
         return x == 0 || y == 0 || x == gridWidth_ - 1 || y == gridHeight_ - 1;
     }
+    // The graph's grid: one node per 2x2 cells at most.
+    int gridWidth() const { return gridWidth_; }
+    int gridHeight() const { return gridHeight_; }
+    int gridX(int node) const { return gridOfNode_[node] % gridWidth_; }
+    int gridY(int node) const { return gridOfNode_[node] / gridWidth_; }
+    // The node at a grid position, -1 where the body is not (or outside the grid).
+    int nodeAt(int gx, int gy) const {
+        return gx < 0 || gy < 0 || gx >= gridWidth_ || gy >= gridHeight_ ? -1 : nodeOfGrid_[gy * gridWidth_ + gx];
+    }
     // Node nearest (in the image) to a cell, searching outwards a little; -1 if none.
     int nodeNear(const DepthCells& cells, int cell) const;
 

@@ -27,6 +27,13 @@ Vec3 DepthCells::pointAt(int cell, float z) const {
     return {xFactor_[cell % width_] * z, yFactor_[cell / width_] * z, z};
 }
 
+int DepthCells::cellOf(const Vec3& real) const {
+    if (!(real.z > 0)) return -1;
+    const Vec3 p = camera_.toProjective(real);
+    if (!(p.x >= 0 && p.y >= 0 && p.x < camera_.width && p.y < camera_.height)) return -1;
+    return static_cast<int>(p.y) / kCellSize * width_ + static_cast<int>(p.x) / kCellSize;
+}
+
 namespace {
 
 // A reading as a key whose minimum is the nearest valid one: invalid readings (0,

@@ -24,6 +24,8 @@ public:
     uint16_t depth(int cell) const { return depth_[cell]; }
     const uint16_t* previousDepths() const { return previous_.data(); }  // last frame's cells
     const Vec3& point(int cell) const { return points_[cell]; }
+    // The cell a real-world point is seen in; -1 outside the image or not in front of the sensor.
+    int cellOf(const Vec3& real) const;
     // Real-world point of any cell at the given depth.
     Vec3 pointAt(int cell, float z) const;
     // Edge length of one cell in mm at depth z.

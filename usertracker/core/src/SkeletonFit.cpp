@@ -27,6 +27,7 @@ constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from 
 constexpr float kFootMaxHeightShare = 0.35f;
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
+constexpr int kFootEdgeMargin = 1;  // grid steps: a leg's end this near the image's bottom goes on below it
 // Joints lie behind the visible surface, by a share of the height.
 constexpr float kHeadDepthShare = 0.042f;
 constexpr float kTorsoDepthShare = 0.05f;
@@ -111,9 +112,7 @@ float SkeletonFitter::heightOf(const Vec3& p) const {
     return floorKnown_ ? floorPlane_.height(p) : p.y - floorOffset_;
 }
 
-bool SkeletonFitter::hiddenBelow(const DepthCells& cells, const int* members, int count) {
-    if (static_cast<int>(isMember_.size()) != cells.count()) return false;
-    for (int k = 0; k < count; ++k) isMember_[members[k]] = 1;
+bool SkeletonFitter::hiddenBelow(const DepthCells& cells, const int* members, int count) const {
     float lowest = 1e30f;
     for (int k = 0; k < count; ++k) lowest = std::min(lowest, cells.point(members[k]).y);
     int hidden = 0, free = 0;
@@ -127,7 +126,6 @@ bool SkeletonFitter::hiddenBelow(const DepthCells& cells, const int* members, in
         if (below >= cells.count() || cells.depth(below) == 0 || isMember_[below]) continue;
         ++(cells.depth(below) + kOccluderGapMm < cells.depth(members[k]) ? hidden : free);
     }
-    for (int k = 0; k < count; ++k) isMember_[members[k]] = 0;
     return hidden > free;
 }
 
@@ -219,13 +217,19 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     facing_ = facing;
     // out may be the previous fit itself.
     const bool continuing = previousFit != nullptr && previousFit->valid;
-    const Skeleton previousSkeleton = continuing ? previousFit->skeleton : Skeleton{};
-    previous_ = previousSkeleton;
+    previous_ = continuing ? previousFit->skeleton : Skeleton{};
     out.valid = false;
     out.view = BodyView{};
     graph_.build(cells, members, count);
+    if (graph_.nodeCount() < kMinNodes) return;
+    for (int k = 0; k < count; ++k) isMember_[members[k]] = 1;
+    fitMarked(cells, members, count, floor, body, continuing, out);
+    for (int k = 0; k < count; ++k) isMember_[members[k]] = 0;
+}
+
+void SkeletonFitter::fitMarked(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
+                               const BodyMeasures& body, bool continuing, BodyFit& out) {
     const int n = graph_.nodeCount();
-    if (n < kMinNodes) return;
 
     floorKnown_ = floor.known();
     floorPlane_ = floor.plane();
@@ -251,11 +255,12 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     }
     mean = mean * (1.0f / n);
     view.hiddenBelow = hiddenBelow(cells, members, count);
+    view.floorKnown = floorKnown_;
 
     // Seeded in last frame's torso; when that fails (the body moved away from it),
     // in the middle of the body.
     const BodyView view0 = out.view;
-    if (continuing && solve(cells, members, count, body, nearestNode(at(previousSkeleton, Joint::Torso).position), out))
+    if (continuing && solve(cells, members, count, body, nearestNode(at(previous_, Joint::Torso).position), out))
         return;
     out.view = view0;
     solve(cells, members, count, body, nearestNode(mean), out);
@@ -313,6 +318,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     if (head >= 0) {
         headTop = extremities_[head].height;
         view.headFound = true;
+        const ShoulderLine line = findShoulderLine(graph_, heights_.data(), extremities_[head].node);
+        view.shoulderDrop = line.found ? line.drop : 0;
     } else {
         headTop = -1e30f;  // the highest point near the torso's vertical
         for (int k = 0; k < n; ++k) {
@@ -400,7 +407,9 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     for (int e = 0; e < extremityCount; ++e) {
         if (e == head) continue;
         const Extremity& x = extremities_[e];
+        // An end on the image's bottom border is no foot: the leg goes on below the image.
         if (x.height < kFootMaxHeightShare * H && x.height < hipHeight) {
+            if (graph_.gridY(x.node) >= graph_.gridHeight() - 1 - kFootEdgeMargin) continue;
             if (feet[0] < 0 || x.height < extremities_[feet[0]].height) {
                 feet[1] = feet[0];
                 feet[0] = e;
@@ -541,6 +550,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     }
     for (const JointEstimate& j : s)
         if (!isFinite(j.position)) return false;
+    checkAgainstImage(cells, H, s);
     out.valid = true;
     return true;
 }

@@ -16,6 +16,7 @@
 #include "BodyMeasures.h"
 #include "DepthCells.h"
 #include "FloorPlane.h"
+#include "ShoulderLine.h"
 
 namespace usertracker {
 
@@ -27,6 +28,8 @@ struct BodyView {
     bool cutAtSide = false;   // the image's left or right edge runs through the middle of the trunk
     bool headFound = false;
     bool hiddenBelow = false; // something nearer (a desk) hides the body's lower part
+    bool floorKnown = false;  // heights are above the floor (else above the body's lowest point)
+    float shoulderDrop = 0;   // top of the head to the shoulders' outline, 0 when not found
 };
 
 struct BodyFit {
@@ -52,12 +55,17 @@ private:
         float geodesicMm;  // from the torso seed
     };
 
+    // The fit with the body's cells marked in isMember_.
+    void fitMarked(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
+                   const BodyMeasures& body, bool continuing, BodyFit& out);
     // The fit from one seed node; false (out.valid false) when the torso is not found there.
     bool solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body, int seed,
                BodyFit& out);
     float heightOf(const Vec3& p) const;
+    // Lowers the confidence of joints the image shows hidden or contradicts.
+    void checkAgainstImage(const DepthCells& cells, float height, Skeleton& s) const;
     // More of the body's lowest outline borders something nearer than borders free space.
-    bool hiddenBelow(const DepthCells& cells, const int* members, int count);
+    bool hiddenBelow(const DepthCells& cells, const int* members, int count) const;
     int nearestNode(const Vec3& target) const;
     Vec3 centroidNear(const Vec3& tip, float radiusMm) const;
     Vec3 ankleAbove(const Extremity& foot, const BodyMeasures& body) const;
@@ -79,7 +87,7 @@ private:
     Vec3 facing_{0, 0, -1};
     Skeleton previous_;  // last frame's fit (confidence 0 throughout when none)
     bool floorKnown_ = false;
-    std::vector<uint8_t> isMember_;  // per cell, set for the body being fitted
+    std::vector<uint8_t> isMember_;  // per cell, set for the body being fitted, during the fit
     float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BackgroundModel.h"
+#include "CalibrationCriterion.h"
 #include "DepthCells.h"
 #include "FloorPlane.h"
 #include "PsiPose.h"
@@ -24,8 +25,6 @@ constexpr int kFloorSearchFrames = 10;
 constexpr int kCalibrationFramesNeeded = 1;
 constexpr int kCalibrationTimeoutFrames = 10;  // about 0.33 s, then the client may ask again
 constexpr int kPoseFrames = 4;
-constexpr float kMinBodyHeightMm = 900.0f, kMaxBodyHeightMm = 2300.0f;
-constexpr float kMinHeadShareOfHighest = 0.85f;
 constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
 constexpr float kTypicalHeightMm = 1700.0f;  // a body's height before anything is measured
 constexpr float kWalkingMmPerS = 350.0f;
@@ -77,7 +76,6 @@ struct Tracker::Impl {
     void advanceUser(UserId id, int track, float dtSeconds);
     void advanceCalibration(UserId id, UserState& u);
     void refineHeight(UserState& u);
-    float measuredHeight(const BodyView& v) const;
     void updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds);
     void advancePoseDetection(UserId id, UserState& u);
     void updateOutput(UserState& u, float dtSeconds);
@@ -213,8 +211,8 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     if (!u.calibrating && !u.tracking && !u.poseDetecting) return;
     int count = 0;
     const int* members = tracks.cellsOf(track, &count);
-    const BodyMeasures body =
-        u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.valid ? measuredHeight(u.fit.view) : kTypicalHeightMm);
+    const float seen = u.fit.valid ? standingHeight(u.fit.view) : 0.0f;
+    const BodyMeasures body = u.calibrated ? u.body : BodyMeasures::fromHeight(seen > 0 ? seen : kTypicalHeightMm);
     updateFacing(u, tracks.track(track).velocity, dtSeconds);
     fitter.fit(cells, members, count, floor, body, u.facing, u.fit.valid ? &u.fit : nullptr, u.fit);
     if (u.calibrating) advanceCalibration(id, u);
@@ -223,22 +221,9 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     if (u.tracking) updateOutput(u, dtSeconds);
 }
 
-// The head in view and plausibly the top of the body (arms may reach a little higher).
-bool isMeasurable(const BodyView& v, bool valid) {
-    return valid && v.headFound && !v.cutAtTop && !v.cutAtSide && v.top > kMinBodyHeightMm &&
-           v.top < kMaxBodyHeightMm && v.top > kMinHeadShareOfHighest * v.highest;
-}
-
-// Without a floor, heights count from the body's lowest visible point: with its lower
-// part hidden behind something nearer, that gives too short a body; a typical height
-// is the better guess then.
-float Tracker::Impl::measuredHeight(const BodyView& v) const {
-    return !floor.known() && v.hiddenBelow ? std::max(v.top, kTypicalHeightMm) : v.top;
-}
-
 void Tracker::Impl::refineHeight(UserState& u) {
-    if (!isMeasurable(u.fit.view, u.fit.valid)) return;
-    u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (measuredHeight(u.fit.view) - u.body.height));
+    if (!u.fit.valid || !isMeasurable(u.fit.view)) return;
+    u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (standingHeight(u.fit.view) - u.body.height));
 }
 
 // People face where they walk; standing, they turn back to the sensor (the screen)
@@ -260,13 +245,9 @@ void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, flo
 
 void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
     ++u.calibrationFrames;
-    const BodyView& v = u.fit.view;
-    const float height = measuredHeight(v);
+    const float height = standingHeight(u.fit.view);
     const BodyMeasures guess = BodyMeasures::fromHeight(height);
-    // Measurable: head and trunk in view, and a height above a known floor (or, without
-    // one, a body seen down to the hips).
-    const float lowestNeeded = floor.known() ? v.top - guess.torsoDrop : v.top - guess.hipDrop;
-    const bool measurable = isMeasurable(v, u.fit.valid) && v.bottom < lowestNeeded;
+    const bool measurable = u.fit.valid && isMeasurable(u.fit.view);
     const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
     if (measurable && posed) {
         ++u.measuredFrames;

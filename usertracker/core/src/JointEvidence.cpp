@@ -1,0 +1,61 @@
+// Every joint's confidence checked against what the sensor shows where the joint
+// is: a joint outside the image, or behind something nearer that is not this body,
+// cannot be seen (confidence 0); one behind a nearer part of the body itself (a
+// shoulder behind a pointing arm) is at most inferred; a joint with no surface of
+// the body around it at its depth is not where it was placed (0).
+#include <algorithm>
+#include <cmath>
+
+#include "SkeletonFit.h"
+
+namespace usertracker {
+namespace {
+
+// How far the body's surface lies in front of each joint, of the height (about
+// human proportions).
+constexpr float kJointDepthShare[kJointCount] = {
+    0.055f,                 // head
+    0.025f, 0.065f,         // neck, torso
+    0.035f, 0.025f, 0.06f,  // left shoulder, elbow, hand (a hand seen end-on shows its front)
+    0.035f, 0.025f, 0.06f,  // right
+    0.065f, 0.035f, 0.03f,  // left hip, knee, foot
+    0.065f, 0.035f, 0.03f,  // right
+};
+constexpr float kFrontMarginMm = 0.0f, kBackMarginMm = 60.0f;
+constexpr float kNearbyMm = 150.0f;  // the body's surface this much nearer or farther still supports a guess
+constexpr int kMaxWindowCells = 6;  // half the search window around the joint, in cells
+constexpr float kInferred = 0.5f;
+
+}  // namespace
+
+void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Skeleton& s) const {
+    for (int j = 0; j < kJointCount; ++j) {
+        JointEstimate& e = s[j];
+        const int centre = cells.cellOf(e.position);
+        if (centre < 0) {
+            e.confidence = e.orientationConfidence = 0;
+            continue;
+        }
+        const float radius = kJointDepthShare[j] * height;
+        const float front = e.position.z - radius - kFrontMarginMm;
+        const float back = e.position.z + kBackMarginMm;
+        auto shows = [&](int c) { return isMember_[c] && cells.depth(c) >= front && cells.depth(c) <= back; };
+        if (shows(centre)) continue;
+        const int reach = std::clamp(static_cast<int>(radius / cells.cellSizeAt(e.position.z)), 1, kMaxWindowCells);
+        const int cx = centre % cells.width(), cy = centre / cells.width();
+        bool supported = false;
+        for (int y = std::max(0, cy - reach); y <= std::min(cells.height() - 1, cy + reach) && !supported; ++y)
+            for (int x = std::max(0, cx - reach); x <= std::min(cells.width() - 1, cx + reach) && !supported; ++x) {
+                const int c = y * cells.width() + x;
+                supported = isMember_[c] && cells.depth(c) >= front - kNearbyMm && cells.depth(c) <= back + kNearbyMm;
+            }
+        // Near the body's surface but not on it (an elbow placed beside or behind the
+        // arm), or behind a nearer part of the body: inferred at most. Else not seen.
+        const uint16_t d = cells.depth(centre);
+        const bool behindItsOwnBody = isMember_[centre] && d != 0 && d < front;
+        e.confidence = supported || behindItsOwnBody ? std::min(e.confidence, kInferred) : 0.0f;
+        if (e.confidence == 0) e.orientationConfidence = 0;
+    }
+}
+
+}  // namespace usertracker

@@ -1,0 +1,148 @@
+// The body partly in view: near the sensor only the upper body shows, behind a desk
+// the legs are hidden, farther away the feet may be below the image. The tracker
+// calibrates on what it sees, measures the visible joints and reports the joints it
+// cannot see at confidence 0 rather than guessing them. Scenes rendered in memory;
+// optionally with everything but the person removed, as some sensors' software does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Renderer.h"
+#include "usertracker/Tracker.h"
+
+namespace {
+
+using usertracker::Joint;
+using usertracker::TrackerEvent;
+using usertracker::UserId;
+
+constexpr int kJoints = usertracker::kJointCount;
+constexpr int kHead = 0, kLeftHand = 5, kRightHand = 8, kFirstLowerJoint = 9;  // hips, knees, feet from 9 on
+
+struct Observed {
+    int personFrom = -1;   // first frame showing the person
+    int trackedFrom = -1;  // first frame with the person tracked
+    int trackedFrames = 0;
+    std::vector<float> errors[kJoints];  // visible joints reported at confidence 0.5 or more
+    int visibleFrames[kJoints] = {};
+    int hiddenAtFull[kJoints] = {};      // frames a joint the truth shows hidden is reported at confidence 1
+    int hiddenLowerReported[kJoints] = {};  // ... a hidden hip, knee or foot is reported at all
+    float median(int j) const {
+        if (errors[j].empty() || errors[j].size() * 2 < static_cast<size_t>(visibleFrames[j])) return 1e9f;
+        std::vector<float> v = errors[j];
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+float distance(const usertracker::Vec3& a, const scenes::Vec3& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// The truth calls a hand pointing at the sensor hidden (its fingers lie in front of
+// its centre); here a hand counts as shown wherever it lies inside the image, which
+// holds in these scenes (no hand behind the body).
+bool shows(const scenes::JointTruth& t, int joint, const scenes::Renderer& renderer) {
+    if (joint != kLeftHand && joint != kRightHand) return t.visible;
+    return t.projective.x >= 0 && t.projective.y >= 0 && t.projective.x < renderer.width() &&
+           t.projective.y < renderer.height();
+}
+
+// Runs the program's calibration flow over the scene; joints are compared from `from` on.
+Observed run(const std::string& text, bool onlyThePerson, int from) {
+    scenes::Scene scene;
+    std::string error;
+    EXPECT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
+    scenes::Renderer renderer(scene);
+    usertracker::Tracker tracker{usertracker::CameraModel{}};
+    const size_t pixels = static_cast<size_t>(renderer.width()) * renderer.height();
+    std::vector<uint16_t> depth(pixels);
+    std::vector<uint8_t> owners(pixels);
+    scenes::TruthFrame truth;
+    Observed out;
+    for (int i = 0; i < renderer.frameCount(); ++i) {
+        renderer.renderFrame(i, depth.data(), nullptr, &truth, owners.data());
+        if (onlyThePerson)
+            for (size_t p = 0; p < pixels; ++p)
+                if (owners[p] == 0) depth[p] = 0;
+        tracker.processFrame(depth.data(), truth.timestampUs);
+        for (const TrackerEvent& e : tracker.drainEvents()) {
+            if (e.kind == TrackerEvent::Kind::NewUser) tracker.requestCalibration(e.user, true);
+            if (e.kind == TrackerEvent::Kind::CalibrationEnd) {
+                if (e.success) tracker.startTracking(e.user);
+                else tracker.requestCalibration(e.user, true);
+            }
+        }
+        if (truth.persons.empty() || truth.persons[0].visiblePixels == 0) continue;
+        if (out.personFrom < 0) out.personFrom = i;
+        const std::vector<UserId> users = tracker.users();
+        if (users.size() != 1 || !tracker.isTracking(users[0])) continue;
+        if (out.trackedFrom < 0) out.trackedFrom = i;
+        if (i < from) continue;
+        ++out.trackedFrames;
+        const scenes::PersonTruth& person = truth.persons[0];
+        for (int j = 0; j < kJoints; ++j) {
+            const usertracker::JointEstimate e = tracker.joint(users[0], static_cast<Joint>(j));
+            if (!shows(person.joints[j], j, renderer)) {
+                out.hiddenAtFull[j] += e.confidence >= 1.0f;
+                out.hiddenLowerReported[j] += j >= kFirstLowerJoint && e.confidence > 0;
+                continue;
+            }
+            ++out.visibleFrames[j];
+            if (e.confidence >= 0.5f) out.errors[j].push_back(distance(e.position, person.joints[j].real));
+        }
+    }
+    return out;
+}
+
+struct PartialViewCase {
+    friend void PrintTo(const PartialViewCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* scene;  // everything after the duration
+    bool onlyThePerson;
+    float maxHeadMm, maxHandMm, maxOtherMm;  // medians of the visible joints
+};
+
+class PartialView : public ::testing::TestWithParam<PartialViewCase> {};
+
+TEST_P(PartialView, CalibratesMeasuresWhatShowsAndGuessesNothingHidden) {
+    const PartialViewCase& c = GetParam();
+    const Observed o = run(std::string("duration 1.6\n") + c.scene, c.onlyThePerson, 20);
+    ASSERT_GE(o.personFrom, 0);
+    ASSERT_GE(o.trackedFrom, 0) << "never calibrated";
+    EXPECT_LE(o.trackedFrom - o.personFrom, 30) << "calibrated within a second";
+    ASSERT_GE(o.trackedFrames, 15);
+    EXPECT_LE(o.median(kHead), c.maxHeadMm) << "head";
+    for (int hand : {kLeftHand, kRightHand}) EXPECT_GE(o.visibleFrames[hand], 10) << "hand " << hand;
+    for (int hand : {kLeftHand, kRightHand}) EXPECT_LE(o.median(hand), c.maxHandMm) << "hand " << hand;
+    for (int j = 0; j < kJoints; ++j) {
+        if (j == kHead || j == kLeftHand || j == kRightHand || o.visibleFrames[j] < 10) continue;
+        EXPECT_LE(o.median(j), c.maxOtherMm) << "joint " << j;
+    }
+    for (int j = 0; j < kJoints; ++j) {
+        EXPECT_EQ(o.hiddenAtFull[j], 0) << "hidden joint " << j << " reported as measured";
+        EXPECT_EQ(o.hiddenLowerReported[j], 0) << "hidden joint " << j << " guessed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, PartialView,
+    ::testing::Values(
+        // About 1 m away, the sensor at head height: the image ends at the hips. Fists
+        // held towards the sensor are the nearest parts of the body.
+        PartialViewCase{"UpperBodyFistsForward",
+                        "seed 4\nsensor height 1350\nroom width 5000 depth 4500 height 2600\nperson p height 1700\n"
+                        "key p 0 pos 100 1250 face 0 left 65 85 95 85 right 50 90 100 90\n",
+                        true, 45, 50, 70},
+        // Farther away with the sensor low, the image ends at the shins. (The hanging
+        // arm's elbow is only inferred.)
+        PartialViewCase{"FeetBelowTheImage",
+                        "seed 6\nsensor height 1000\nroom width 5000 depth 4500 height 2600\nperson p height 1750\n"
+                        "key p 0 pos 0 2000 face 0 right point\n",
+                        false, 45, 60, 120}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -27,7 +27,8 @@ constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from 
 constexpr float kFootMaxHeightShare = 0.35f;
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
-constexpr int kFootEdgeMargin = 1;  // grid steps: a leg's end this near the image's bottom goes on below it
+constexpr int kFootEdgeMargin = 1;
+constexpr float kSoleShare = 0.08f;  // of the height: a foot's lowest point at most this above the floor  // grid steps: a leg's end this near the image's bottom goes on below it
 // Joints lie behind the visible surface, by a share of the height.
 constexpr float kHeadDepthShare = 0.042f;
 constexpr float kTorsoDepthShare = 0.05f;
@@ -407,9 +408,11 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     for (int e = 0; e < extremityCount; ++e) {
         if (e == head) continue;
         const Extremity& x = extremities_[e];
-        // An end on the image's bottom border is no foot: the leg goes on below the image.
+        // An end on the image's bottom border is no foot unless it stands on the floor:
+        // the leg goes on below the image.
         if (x.height < kFootMaxHeightShare * H && x.height < hipHeight) {
-            if (graph_.gridY(x.node) >= graph_.gridHeight() - 1 - kFootEdgeMargin) continue;
+            const bool onFloor = floorKnown_ && x.height < kSoleShare * H;
+            if (!onFloor && graph_.gridY(x.node) >= graph_.gridHeight() - 1 - kFootEdgeMargin) continue;
             if (feet[0] < 0 || x.height < extremities_[feet[0]].height) {
                 feet[1] = feet[0];
                 feet[0] = e;

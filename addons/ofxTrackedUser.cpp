@@ -77,6 +77,8 @@ void ofxTrackedUser::updateLimb(ofxLimb& limb) {
     XnSkeletonJointPosition end{};
     xnGetSkeletonJointPosition(skeleton, id, limb.startJoint, &start);
     xnGetSkeletonJointPosition(skeleton, id, limb.endJoint, &end);
+    limb.beginConfidence = start.fConfidence;
+    limb.endConfidence = end.fConfidence;
     if (!isJointLocated(start) || !isJointLocated(end)) {
         limb.found = false;
         return;

@@ -32,6 +32,9 @@ public:
     ofPoint begin;
     ofPoint end;
     bool found = false;
+    // The joints' confidences at the last refresh while tracked, 0 before one.
+    float beginConfidence = 0;
+    float endConfidence = 0;
 };
 
 class ofxTrackedUser {

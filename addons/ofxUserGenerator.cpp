@@ -125,7 +125,8 @@ void ofxUserGenerator::drawUsers() {
 
 void ofxUserGenerator::drawUser(int index) {
     ofxTrackedUser* user = getTrackedUser(index);
-    if (!user) return;
+    // A slot whose user is not tracked now keeps its last skeleton, but does not show it.
+    if (!user || !user->isTracked) return;
     user->updateBonePositions();
     user->debugDraw();
 }

@@ -30,7 +30,7 @@ public:
     // Binds slot i to the i-th user the node reports when that user is tracked.
     void update();
 
-    // Every slot's skeleton, then a status dot at (10, 10): green while someone is tracked.
+    // The skeleton of every slot tracked now, then a status dot at (10, 10): green while someone is tracked.
     void draw();
     void drawUsers();
     void drawUser(int index);

@@ -8,11 +8,18 @@ bool isKnownPoint(const ofPoint& p) { return p.x != 0 && p.y != 0 && p.z != 0; }
 
 bool hasKnownHead(const ofxTrackedUser* user) { return user && isKnownPoint(user->neck.begin); }
 
+bool isFollowable(const ofxTrackedUser* user) { return user && user->isTracked && hasKnownHead(user); }
+
 int chooseTrackedUser(ofxUserGenerator& user) {
     for (int i = 0; i < user.getNumTrackedUsers(); ++i) {
-        if (hasKnownHead(user.getTrackedUser(i))) return i;
+        if (isFollowable(user.getTrackedUser(i))) return i;
     }
     return -1;
+}
+
+// A confidence that is not a number fails the comparison: not located.
+bool isHandLocated(const ofxLimb& lowerArm) {
+    return lowerArm.found && lowerArm.endConfidence >= kHandConfidenceThreshold;
 }
 
 void orderHands(const ofPoint& leftHand, const ofPoint& rightHand, ofPoint& nearHand, ofPoint& farHand) {
@@ -23,6 +30,17 @@ void orderHands(const ofPoint& leftHand, const ofPoint& rightHand, ofPoint& near
         nearHand = rightHand;
         farHand = leftHand;
     }
+}
+
+LocatedHands chooseHands(const ofPoint& leftHand, bool leftLocated, const ofPoint& rightHand, bool rightLocated,
+                         ofPoint& nearHand, ofPoint& farHand) {
+    if (leftLocated == rightLocated) {
+        orderHands(leftHand, rightHand, nearHand, farHand);
+        return {leftLocated, leftLocated};
+    }
+    nearHand = leftLocated ? leftHand : rightHand;
+    farHand = leftLocated ? rightHand : leftHand;
+    return {true, false};
 }
 
 float normalisedPointerAxis(float value) {

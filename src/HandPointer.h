@@ -6,6 +6,7 @@
 #include "ofTypes.h"
 
 class ofxDepthGenerator;
+class ofxLimb;
 class ofxTrackedUser;
 class ofxUserGenerator;
 
@@ -15,6 +16,9 @@ constexpr int kDepthImageHeight = 480;
 // Both axes are normalised by the image width, so the image's bottom edge maps to
 // three quarters of the screen height.
 constexpr float kPointerDivisor = 640.0f;
+// A hand located with less confidence than this neither steers nor is marked: the
+// tracker reports a hand it has not found at the origin.
+constexpr float kHandConfidenceThreshold = 0.5f;
 
 // A point is known when none of its coordinates is 0.
 bool isKnownPoint(const ofPoint& p);
@@ -22,11 +26,28 @@ bool isKnownPoint(const ofPoint& p);
 // The record exists and its head (neck.begin) is known.
 bool hasKnownHead(const ofxTrackedUser* user);
 
-// First slot with a known head, or -1.
+// The record's user is tracked now and its head is known: it may steer and be listed.
+bool isFollowable(const ofxTrackedUser* user);
+
+// First slot whose user is followable, or -1.
 int chooseTrackedUser(ofxUserGenerator& user);
+
+// The lower arm's hand was located at the last refresh, with enough confidence.
+bool isHandLocated(const ofxLimb& lowerArm);
 
 // The hand with the smaller depth is near; equal depths make the right hand near.
 void orderHands(const ofPoint& leftHand, const ofPoint& rightHand, ofPoint& nearHand, ofPoint& farHand);
+
+// Which of the chosen user's hands are located.
+struct LocatedHands {
+    bool nearHand = false;
+    bool farHand = false;
+};
+
+// With both hands located, the nearer one is near (orderHands); with one, that one is
+// near and the other far; with none, the hands are ordered by depth and neither counts.
+LocatedHands chooseHands(const ofPoint& leftHand, bool leftLocated, const ofPoint& rightHand, bool rightLocated,
+                         ofPoint& nearHand, ofPoint& farHand);
 
 // hand / 640 on both axes, each clamped to 0..1 (a non-number counts as 0).
 float normalisedPointerAxis(float value);

@@ -1,6 +1,5 @@
 #include "testApp.h"
 
-#include "HandPointer.h"
 #include "OverlayText.h"
 #include "ofAppRunner.h"
 #include "ofBitmapFont.h"
@@ -26,7 +25,10 @@ void testApp::update() {
     ofBackground(100, 100, 100, 255);
     context.update();
     user.update();
+    followTrackedUser();
+}
 
+void testApp::followTrackedUser() {
     trackedUserIndex = chooseTrackedUser(user);
     if (interaction)
         interaction->update(user, depth, trackedUserIndex >= 0 ? user.getTrackedUser(trackedUserIndex) : nullptr,
@@ -36,11 +38,13 @@ void testApp::update() {
     ofxTrackedUser* tracked = user.getTrackedUser(trackedUserIndex);
     leftHand = tracked->leftLowerArm.end;
     rightHand = tracked->rightLowerArm.end;
-    sampleSwatchColor(depth, leftHand, leftColor);
-    sampleSwatchColor(depth, rightHand, rightColor);
-    orderHands(leftHand, rightHand, nearHand, farHand);
+    const bool leftLocated = isHandLocated(tracked->leftLowerArm);
+    const bool rightLocated = isHandLocated(tracked->rightLowerArm);
+    if (leftLocated) sampleSwatchColor(depth, leftHand, leftColor);
+    if (rightLocated) sampleSwatchColor(depth, rightHand, rightColor);
+    locatedHands = chooseHands(leftHand, leftLocated, rightHand, rightLocated, nearHand, farHand);
 
-    if (!handPointerMode || interaction) return;
+    if (!handPointerMode || interaction || !locatedHands.nearHand) return;
     // The main display is the primary monitor, not all monitors together.
     const ScreenRect main = monitor.get(ScreenRect{0, 0, ofGetScreenWidth(), ofGetScreenHeight()});
     pointer = pointerTarget(nearHand, main.width, main.height);
@@ -58,7 +62,7 @@ void testApp::draw() {
     beginOverlayText(overlay, user.getNumTrackedUsers());
     for (int i = 0; i < user.getNumTrackedUsers(); ++i) {
         ofxTrackedUser* slot = user.getTrackedUser(i);
-        if (hasKnownHead(slot)) appendOverlayUser(overlay, i, slot->neck.begin, leftHand, rightHand);
+        if (isFollowable(slot)) appendOverlayUser(overlay, i, slot->neck.begin, leftHand, rightHand);
         ofSetColor(leftColor);
         ofRect(300, 500, 200, 100);
         ofSetColor(rightColor);
@@ -68,11 +72,16 @@ void testApp::draw() {
     ofSetColor(255, 255, 255);
     ofDrawBitmapString(overlay, 10, 500);
 
-    if (trackedUserIndex >= 0 && interaction) {
+    if (trackedUserIndex < 0) return;
+    if (interaction) {
         interaction->drawHands(leftHand, rightHand, nearHand, farHand);
-    } else if (trackedUserIndex >= 0) {
+        return;
+    }
+    if (locatedHands.nearHand) {
         ofSetColor(255, 255, 0);
         ofCircle(nearHand.x, nearHand.y, 0, 25);
+    }
+    if (locatedHands.farHand) {
         ofSetColor(255, 0, 0);
         ofCircle(farHand.x, farHand.y, 0, 10);
     }

@@ -1,11 +1,12 @@
 #pragma once
-// The hand pointer: the nearer hand of the first tracked user steers the system
-// pointer while hand-pointer mode is on (space toggles it).
+// The hand pointer: the nearer located hand of the first user tracked now steers
+// the system pointer while hand-pointer mode is on (space toggles it).
 #include <memory>
 #include <string>
 
 #include "DelvoContext.h"
 #include "DesktopPointer.h"
+#include "HandPointer.h"
 #include "InteractionMode.h"
 #include "InteractionSettings.h"
 #include "MonitorCache.h"
@@ -33,6 +34,10 @@ public:
     void mouseReleased(int x, int y, int button) override;
     void windowResized(int w, int h) override;
 
+    // The part of update after the sensor's: choose the user and the hands, sample
+    // the swatches and, in hand-pointer mode, move the system pointer.
+    void followTrackedUser();
+
     DelvoContext context;
     ofxDepthGenerator depth;
     ofxUserGenerator user;
@@ -43,6 +48,7 @@ public:
     ofPoint rightHand;
     ofPoint nearHand;
     ofPoint farHand;
+    LocatedHands locatedHands;
     ofColor leftColor;
     ofColor rightColor;
     CGPoint pointer;

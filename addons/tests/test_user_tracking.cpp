@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SlotBinding, ::testing::Values(BindingCase{"cro
 
 // Two tracked people drawn over a cleared view: every found limb a red line
 // through its middle, the status dot green; once nobody is tracked any more the
-// dot turns red while the kept skeletons are still drawn.
+// dot turns red and the kept skeletons are no longer shown.
 TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
     std::vector<scenes::TruthFrame> truth;
     ASSERT_TRUE(usertest::loadTruth("two_people", &truth));
@@ -381,15 +381,15 @@ TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
     }
     EXPECT_GT(limbsChecked, 20);
 
-    // Nobody tracked now, the records as they were: the same limbs, a red dot.
+    // Nobody tracked now, the records as they were: no limb is drawn, the dot is red.
     for (int i = 0; i < 15; ++i) rig.user.getTrackedUser(i)->isTracked = false;
     rig.user.foundUser = false;
     sensortest::beginView();
     rig.user.draw();
     const hp::PixelImage after = sensortest::readView();
     EXPECT_EQ(after.at(10, 10), kRed);
-    EXPECT_EQ(hp::countPixels(after, kRed), hp::countPixels(view, kRed) + hp::countPixels(view, kGreen))
-        << "the dot changes colour, every limb is drawn as before";
+    EXPECT_EQ(hp::countPixels(after, kRed), hp::countPixels(view, kGreen))
+        << "only the dot is drawn, in red: a skeleton not tracked now is not shown";
 }
 
 // A user node the configuration declares stays in the context when a generator

@@ -1,12 +1,15 @@
 // testApp's own frames in this process: its real set-up from the data folder's
 // configuration, here a recording of an empty room, so that nobody is tracked and
 // the slots keep what a test puts in them (the user generator leaves slots of
-// untracked users alone); a 1024x768 window set up through the framework, drawn
-// as the display pass draws it and read back before the swap; the real X pointer.
+// untracked users alone; a test marks its slots tracked after the generator's
+// refresh, as the generator does for a tracked user); a 1024x768 window set up
+// through the framework, drawn as the display pass draws it and read back before
+// the swap; the real X pointer.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,7 +69,18 @@ int firstTextDifference(const hp::PixelImage& a, const hp::PixelImage& b) {
 
 struct Hands {
     ofPoint head, left, right;
+    float leftConfidence = 1, rightConfidence = 1;
 };
+
+// A lower arm as a refresh leaves it: the elbow 40 pixels left of the hand, found
+// when both joints reach the generator's threshold.
+void placeLowerArm(ofxLimb& arm, const ofPoint& hand, float confidence) {
+    arm.begin.set(hand.x - 40, hand.y, hand.z);
+    arm.end = hand;
+    arm.beginConfidence = 1;
+    arm.endConfidence = confidence;
+    arm.found = confidence >= kJointConfidenceThreshold;
+}
 
 class HandPointerFrames : public ::testing::Test {
 protected:
@@ -97,12 +111,25 @@ protected:
         ASSERT_EQ(app.user.getNumTrackedUsers(), 15);
     }
 
-    // Slot `index` as the user generator leaves it for a user no longer tracked.
+    // Slot `index` as the user generator leaves it for a user tracked from now on.
     void place(int index, const Hands& h) {
         ofxTrackedUser& slot = *app.user.getTrackedUser(index);
         slot.neck.begin = h.head;
-        slot.leftLowerArm.end = h.left;
-        slot.rightLowerArm.end = h.right;
+        placeLowerArm(slot.leftLowerArm, h.left, h.leftConfidence);
+        placeLowerArm(slot.rightLowerArm, h.right, h.rightConfidence);
+        tracked.push_back(index);
+    }
+
+    // The slot's user is lost: the record keeps what it had.
+    void lose(int index) { tracked.erase(std::remove(tracked.begin(), tracked.end(), index), tracked.end()); }
+
+    // testApp's update with the placed slots tracked.
+    void frame() {
+        ofBackground(100, 100, 100, 255);
+        app.context.update();
+        app.user.update();
+        for (int index : tracked) app.user.getTrackedUser(index)->isTracked = true;
+        app.followTrackedUser();
     }
 
     bool pointerAt(int x, int y) {
@@ -119,6 +146,7 @@ protected:
     sensortest::ScratchDir dir;
     apptest::Screen screen;
     testApp app;
+    std::vector<int> tracked;
 };
 
 TEST_F(HandPointerFrames, SetUpFromTheDataFolderWithHandPointerModeOn) {
@@ -149,7 +177,7 @@ TEST_F(HandPointerFrames, TheLowerSlotSteersAndBothAreListed) {
     place(2, {ofPoint(320.4f, 100, 2000), ofPoint(200, 150.6f, 1500), ofPoint(123.6f, 300, 1400)});
     place(5, {ofPoint(500, 90, 2600), ofPoint(450, 200, 2500), ofPoint(550, 210, 2400)});
     screen.warpPointer(3, 3);
-    app.update();
+    frame();
     ASSERT_EQ(app.trackedUserIndex, 2);
     EXPECT_EQ(app.nearHand.x, 123.6f) << "the right hand, 1400 deep, is nearer";
     EXPECT_EQ(app.farHand.x, 200.0f);
@@ -192,7 +220,7 @@ TEST_P(HandPointerDepths, TheNearerHandSteers) {
     const DepthCase& c = GetParam();
     const ofPoint left(160, 200, c.leftZ), right(480, 260, c.rightZ);
     place(0, {ofPoint(320, 80, 2000), left, right});
-    app.update();
+    frame();
     const ofPoint& expectedNear = c.rightIsNear ? right : left;
     const ofPoint& expectedFar = c.rightIsNear ? left : right;
     EXPECT_EQ(app.nearHand.x, expectedNear.x);
@@ -213,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandPointerDepths,
 // frame coloured it.
 TEST_F(HandPointerFrames, SwatchesShowTheDepthColourUnderEachHand) {
     place(0, {ofPoint(320, 80, 2000), ofPoint(100, 400, 1500), ofPoint(600, 420, 1400)});
-    app.update();
+    frame();
     drawnFrame(app);  // colours the depth view
-    app.update();
+    frame();
     const hp::PixelImage frame = drawnFrame(app);
     const hp::Pixel wall = frame.at(630, 20);  // the empty room: one depth, one colour
     EXPECT_NE(wall, kWhite);
@@ -240,50 +268,103 @@ TEST_F(HandPointerFrames, SpaceTogglesMovingThePointer) {
     ASSERT_FALSE(app.handPointerMode);
 
     screen.warpPointer(1300, 850);
-    app.update();
+    frame();
     EXPECT_TRUE(pointerAt(1300, 850)) << "mode off";
     EXPECT_EQ(app.trackedUserIndex, 0);
     EXPECT_EQ(app.nearHand.x, 400.0f);
     EXPECT_EQ(drawnFrame(app).at(400, 240), kYellow);
 
     app.keyPressed(' ');
-    app.update();
+    frame();
     EXPECT_TRUE(pointerAt(px, py)) << "mode on again";
     app.keyPressed(' ');
     screen.warpPointer(1300, 850);
-    app.update();
+    frame();
     EXPECT_TRUE(pointerAt(1300, 850)) << "off after the second press";
 }
 
-// A chosen user who is lost keeps being chosen while the slot keeps its head: the
-// pointer goes back to the same point every frame. Once no slot has a known head,
-// the hands, colours and pointer keep their last values and no circle is drawn.
-TEST_F(HandPointerFrames, ALostUserKeepsSteeringUntilNoHeadIsKnown) {
+// A user who steered and is then lost steers no more, though the slot keeps its
+// head: the pointer is left where the user's own mouse puts it, the hands, colours
+// and pointer keep their last values, and neither circles, skeleton nor overlay
+// lines are drawn for that slot. A lower slot tracked later steers again.
+TEST_F(HandPointerFrames, ALostUserNeitherSteersNorShows) {
     place(3, {ofPoint(320, 80, 2000), ofPoint(100, 200, 1500), ofPoint(400, 240, 1400)});
-    app.update();
+    frame();
     const auto [px, py] = onScreen(app.pointer);
     ASSERT_TRUE(pointerAt(px, py));
-    for (int frame = 0; frame < 3; ++frame) {
-        screen.warpPointer(5 + frame, 5);
-        app.update();
-        EXPECT_EQ(app.trackedUserIndex, 3);
-        EXPECT_TRUE(pointerAt(px, py)) << "frame " << frame;
-    }
+    ASSERT_GE(firstTextDifference(drawnFrame(app), drawnText("number of tracked users: 15\n\n")), 0);
 
-    app.user.getTrackedUser(3)->neck.begin.set(320, 80, 0);
+    lose(3);
     const CGPoint lastPointer = app.pointer;
     const ofColor lastColor = app.leftColor;
-    screen.warpPointer(700, 600);
-    app.update();
-    EXPECT_EQ(app.trackedUserIndex, -1);
-    EXPECT_TRUE(pointerAt(700, 600));
+    for (int i = 0; i < 3; ++i) {
+        screen.warpPointer(700 + i, 600);
+        frame();
+        EXPECT_EQ(app.trackedUserIndex, -1);
+        EXPECT_TRUE(pointerAt(700 + i, 600)) << "frame " << i;
+    }
     EXPECT_EQ(app.pointer.x, lastPointer.x);
     EXPECT_EQ(app.pointer.y, lastPointer.y);
     EXPECT_EQ(app.nearHand.x, 400.0f);
     EXPECT_EQ(app.leftColor.r, lastColor.r);
-    const hp::PixelImage frame = drawnFrame(app);
-    EXPECT_EQ(hp::countPixels(frame, kYellow), 0);
-    EXPECT_EQ(frame.at(100, 200), frame.at(630, 20)) << "no red circle on the far hand";
+    const hp::PixelImage lost = drawnFrame(app);
+    EXPECT_EQ(hp::countPixels(lost, kYellow), 0);
+    EXPECT_LE(hp::boundingBox(lost, kRed).right, 20) << "only the status dot is red: no circle, no skeleton";
+    EXPECT_LT(firstTextDifference(lost, drawnText("number of tracked users: 15\n\n")), 0) << "nobody listed";
+
+    place(1, {ofPoint(300, 90, 2100), ofPoint(150, 220, 1600), ofPoint(420, 260, 1450)});
+    frame();
+    EXPECT_EQ(app.trackedUserIndex, 1);
+    const auto [qx, qy] = onScreen(pointerTarget(ofPoint(420, 260, 1450), screen.width(), screen.height()));
+    EXPECT_TRUE(pointerAt(qx, qy));
 }
+
+struct LocatedCase {
+    const char* name;
+    ofPoint left, right;
+    float leftConfidence, rightConfidence;
+    int steering;  // 0 left, 1 right, -1 neither: the pointer is left alone
+};
+
+void PrintTo(const LocatedCase& c, std::ostream* os) { *os << c.name; }
+
+class HandPointerLocated : public HandPointerFrames, public ::testing::WithParamInterface<LocatedCase> {};
+
+// Only a hand located with a confidence of 0.5 or more steers and wears a circle;
+// one hand unlocated, at the origin where the tracker puts it, leaves the other to steer.
+TEST_P(HandPointerLocated, OnlyALocatedHandSteers) {
+    const LocatedCase& c = GetParam();
+    place(0, {ofPoint(320, 80, 2000), c.left, c.right, c.leftConfidence, c.rightConfidence});
+    screen.warpPointer(1300, 850);
+    frame();
+    ASSERT_EQ(app.trackedUserIndex, 0);
+    const hp::PixelImage shown = drawnFrame(app);
+    if (c.steering < 0) {
+        EXPECT_TRUE(pointerAt(1300, 850));
+        EXPECT_EQ(hp::countPixels(shown, kYellow), 0);
+        return;
+    }
+    const ofPoint& steering = c.steering == 0 ? c.left : c.right;
+    const ofPoint& other = c.steering == 0 ? c.right : c.left;
+    const auto [px, py] = onScreen(pointerTarget(steering, screen.width(), screen.height()));
+    EXPECT_TRUE(pointerAt(px, py)) << px << ", " << py;
+    EXPECT_EQ(shown.at(static_cast<int>(steering.x) + 20, static_cast<int>(steering.y)), kYellow);
+    const bool otherLocated = (c.steering == 0 ? c.rightConfidence : c.leftConfidence) >= 0.5f;
+    if (!isKnownPoint(other)) return;  // beside the status dot
+    EXPECT_EQ(shown.at(static_cast<int>(other.x) + 7, static_cast<int>(other.y)) == kRed, otherLocated)
+        << "the red circle only on a located far hand";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandPointerLocated,
+    ::testing::Values(LocatedCase{"left_never_located", ofPoint(), ofPoint(400, 240, 1400), 0, 1, 1},
+                      LocatedCase{"right_never_located", ofPoint(160, 200, 1500), ofPoint(), 1, 0, 0},
+                      LocatedCase{"right_found_but_unsure", ofPoint(160, 200, 1500), ofPoint(480, 260, 1400), 1,
+                                  0.49f, 0},
+                      LocatedCase{"right_just_sure", ofPoint(160, 200, 1500), ofPoint(480, 260, 1400), 1, 0.5f, 1},
+                      LocatedCase{"both_located", ofPoint(160, 200, 1300), ofPoint(480, 260, 1400), 1, 1, 0},
+                      LocatedCase{"neither_located", ofPoint(160, 200, 1500), ofPoint(480, 260, 1400), 0.4f,
+                                  0.2f, -1}),
+    [](const ::testing::TestParamInfo<LocatedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "HandPointer.h"
 #include "OverlayText.h"
+#include "ofxTrackedUser.h"
 
 namespace {
 
@@ -69,6 +70,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrderHandsTest,
                          ::testing::Values(HandsCase{1500, 1400, true}, HandsCase{1500, 1500, true},
                                            HandsCase{1400, 1500, false}, HandsCase{0, 0, true},
                                            HandsCase{900, 2200, false}));
+
+struct LocatedHandsCase {
+    bool leftLocated, rightLocated;
+    float leftZ, rightZ;
+    bool nearIsRight, nearLocated, farLocated;
+};
+
+class ChooseHandsTest : public ::testing::TestWithParam<LocatedHandsCase> {};
+
+// A located hand steers before an unlocated one whatever the depths; the depths
+// decide between two located hands, and order two unlocated ones without either counting.
+TEST_P(ChooseHandsTest, ALocatedHandIsNear) {
+    const LocatedHandsCase& c = GetParam();
+    const ofPoint left(100, 200, c.leftZ), right(300, 250, c.rightZ);
+    ofPoint nearHand, farHand;
+    const LocatedHands located = chooseHands(left, c.leftLocated, right, c.rightLocated, nearHand, farHand);
+    EXPECT_EQ(nearHand.x, c.nearIsRight ? right.x : left.x);
+    EXPECT_EQ(farHand.x, c.nearIsRight ? left.x : right.x);
+    EXPECT_EQ(located.nearHand, c.nearLocated);
+    EXPECT_EQ(located.farHand, c.farLocated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChooseHandsTest,
+                         ::testing::Values(LocatedHandsCase{true, true, 1500, 1400, true, true, true},
+                                           LocatedHandsCase{true, true, 1400, 1500, false, true, true},
+                                           LocatedHandsCase{true, false, 1500, 0, false, true, false},
+                                           LocatedHandsCase{false, true, 0, 1500, true, true, false},
+                                           LocatedHandsCase{false, false, 1400, 1500, false, false, false}));
+
+TEST(HandLocated, FoundWithAConfidenceOfAtLeastAHalf) {
+    struct Case {
+        bool found;
+        float confidence;
+        bool located;
+    };
+    const Case cases[] = {{true, 1, true},     {true, 0.5f, true},  {true, 0.49f, false},
+                          {false, 1, false},   {true, 0, false},
+                          {true, std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const Case& c : cases) {
+        ofxLimb arm(XN_SKEL_LEFT_ELBOW, XN_SKEL_LEFT_HAND);
+        arm.found = c.found;
+        arm.endConfidence = c.confidence;
+        arm.beginConfidence = 1;
+        EXPECT_EQ(isHandLocated(arm), c.located) << c.found << " " << c.confidence;
+    }
+}
 
 TEST(KnownPoint, EveryCoordinateMustBeNonZero) {
     EXPECT_TRUE(isKnownPoint(ofPoint(1, 2, 3)));

@@ -1,5 +1,5 @@
-// The hand pointer's choices on the real sensor classes: the first slot with a
-// known head, and the depth colour under a hand, kept when the hand is outside
+// The hand pointer's choices on the real sensor classes: the first slot tracked
+// now with a known head, and the depth colour under a hand, kept when the hand is outside
 // the depth image.
 #include <gtest/gtest.h>
 
@@ -68,10 +68,11 @@ TEST_F(HandPointerOnSensor, SwatchTakesTheColourUnderTheHandOrKeepsTheLastOne) {
     EXPECT_TRUE(left.r != right.r || left.g != right.g || left.b != right.b);
 }
 
-TEST_F(HandPointerOnSensor, TheFirstSlotWithAKnownHeadIsChosen) {
+TEST_F(HandPointerOnSensor, TheFirstTrackedSlotWithAKnownHeadIsChosen) {
     struct Head {
         int slot;
         ofPoint point;
+        bool tracked = true;
     };
     struct Case {
         std::vector<Head> heads;
@@ -83,11 +84,19 @@ TEST_F(HandPointerOnSensor, TheFirstSlotWithAKnownHeadIsChosen) {
         {{{5, ofPoint(1, 1, 1)}, {2, ofPoint(300, 120, 2500)}}, 2},
         {{{0, ofPoint(100, 200, 0)}, {1, ofPoint(0, 200, 1500)}, {14, ofPoint(-5, 7, 900)}}, 14},
         {{{0, ofPoint(320, 240, 2000)}, {1, ofPoint(330, 250, 2100)}}, 0},
+        {{{0, ofPoint(320, 240, 2000), false}, {4, ofPoint(330, 250, 2100)}}, 4},
+        {{{2, ofPoint(320, 240, 2000), false}}, -1},
     };
     ASSERT_EQ(rig.user.getNumTrackedUsers(), 15);
     for (const Case& c : cases) {
-        for (int i = 0; i < 15; ++i) rig.user.getTrackedUser(i)->neck.begin.set(0, 0, 0);
-        for (const Head& h : c.heads) rig.user.getTrackedUser(h.slot)->neck.begin = h.point;
+        for (int i = 0; i < 15; ++i) {
+            rig.user.getTrackedUser(i)->neck.begin.set(0, 0, 0);
+            rig.user.getTrackedUser(i)->isTracked = false;
+        }
+        for (const Head& h : c.heads) {
+            rig.user.getTrackedUser(h.slot)->neck.begin = h.point;
+            rig.user.getTrackedUser(h.slot)->isTracked = h.tracked;
+        }
         EXPECT_EQ(chooseTrackedUser(rig.user), c.chosen);
     }
 }

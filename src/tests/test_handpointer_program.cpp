@@ -30,7 +30,7 @@ const hp::Pixel kGrey = {100, 100, 100, 255};
 
 // What the program sees on the last frame of the recording.
 struct LastFrame {
-    bool tracked = false;
+    bool tracked = false;  // and a hand located to steer with
     ofPoint leftHand, rightHand, nearHand, farHand;
     ofColor leftColor, rightColor;
     int frameId = 0;
@@ -51,10 +51,12 @@ LastFrame playToTheEnd(const std::string& config, int lastFrame) {
     depth.generateTexture();
     const int index = chooseTrackedUser(user);
     if (index < 0) return f;
-    f.tracked = true;
-    f.leftHand = user.getTrackedUser(index)->leftLowerArm.end;
-    f.rightHand = user.getTrackedUser(index)->rightLowerArm.end;
-    orderHands(f.leftHand, f.rightHand, f.nearHand, f.farHand);
+    const ofxTrackedUser& tracked = *user.getTrackedUser(index);
+    f.leftHand = tracked.leftLowerArm.end;
+    f.rightHand = tracked.rightLowerArm.end;
+    f.tracked = chooseHands(f.leftHand, isHandLocated(tracked.leftLowerArm), f.rightHand,
+                            isHandLocated(tracked.rightLowerArm), f.nearHand, f.farHand)
+                    .nearHand;
     sampleSwatchColor(depth, f.leftHand, f.leftColor);
     sampleSwatchColor(depth, f.rightHand, f.rightColor);
     return f;
@@ -172,6 +174,36 @@ TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     const std::string ending = "Shutdown\n";
     ASSERT_GE(out.size(), ending.size());
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
+}
+
+// A user who steered and walked out of view is lost: from then on the pointer is
+// the user's own again, and the window shows no skeleton, circle or overlay line.
+TEST(HandPointerProgram, ALostUserLetsGoOfThePointer) {
+    apptest::Screen screen;
+    ASSERT_TRUE(screen.ok()) << "needs an X display";
+    apptest::ProgramRun run(HP_PROGRAM, usertest::scenePath("steers_then_leaves", ".oni"));
+    screen.warpPointer(700, 500);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForOutput("Succesfully tracked user: 1\n", 60)) << run.output();
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(60, [&] { return !pointerAt(screen, 700, 500, 0); }))
+        << "the hand steered\n" << run.output();
+    ASSERT_TRUE(run.waitForOutput("Lost user 1\n", 60)) << run.output();
+
+    // The recording has ended by now and repeats its last, empty frame.
+    for (auto [x, y] : {std::pair{1234, 777}, {40, 860}}) {
+        screen.warpPointer(x, y);
+        usleep(1000 * 1000);
+        EXPECT_TRUE(pointerAt(screen, x, y, 0)) << x << ", " << y;
+    }
+    int wx = -1, wy = -1;
+    ASSERT_NE(screen.findWindow(1024, 768, wx, wy), 0u);
+    const hp::PixelImage shot = screen.grab(wx, wy, 1024, 768);
+    EXPECT_EQ(hp::countPixels(shot, kYellow), 0);
+    EXPECT_LE(hp::boundingBox(shot, kRed).right, 20) << "only the status dot is red";
+    // The overlay's first line ends at y 502: no user is listed below it.
+    for (int y = 504; y < 768; ++y)
+        for (int x = 0; x < 300; ++x) ASSERT_NE(shot.at(x, y), kWhite) << x << ", " << y;
+    EXPECT_TRUE(run.running());
 }
 
 struct IdleCase {

@@ -58,8 +58,10 @@ ofxDepthRGBA ofxDepthColorOf(unsigned short depth, int coloringMode, float maxDe
 
 void ofxDepthColorTable::build(int coloringMode, float maxDepth) {
     colors.resize(kDepthValues);
+    onOffAlpha = true;
     for (int d = 0; d < kDepthValues; ++d) {
         colors[d] = ofxDepthColorOf(static_cast<unsigned short>(d), coloringMode, maxDepth);
+        onOffAlpha = onOffAlpha && (colors[d].a == 0 || colors[d].a == 255);
     }
     builtMode = coloringMode;
     builtMaxDepth = maxDepth;

@@ -21,6 +21,8 @@ public:
     // Fills the table; allocates its 65536 entries on the first call only.
     void build(int coloringMode, float maxDepth);
     bool isBuiltFor(int coloringMode, float maxDepth) const;
+    // Every alpha in the table is 0 or 255 (all modes but 0).
+    bool hasOnOffAlpha() const { return onOffAlpha; }
     // Writes count RGBA pixels for count depth values. The table must be built.
     void colorize(const unsigned short* depth, int count, unsigned char* rgba) const;
 
@@ -28,4 +30,5 @@ private:
     std::vector<ofxDepthRGBA> colors;
     int builtMode = 0;
     float builtMaxDepth = 0;
+    bool onOffAlpha = true;
 };

@@ -1,6 +1,7 @@
 #include "ofxDepthGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ofUtils.h"
@@ -34,6 +35,8 @@ bool ofxDepthGenerator::setup(DelvoContext* context) {
     if (depthPixels == nullptr) depthPixels = new unsigned char[kStreamWidth * kStreamHeight * 4];
     std::fill(depthPixels, depthPixels + kStreamWidth * kStreamHeight * 4, 0);
     colorTable.build(coloringMode, maxDepth);
+    uploadedFrameId = 0;
+    nearestSampling = false;
     xnDepthGenerator.StartGenerating();
     return true;
 }
@@ -52,7 +55,7 @@ void ofxDepthGenerator::generateTexture() {
     xn::DepthMetaData frame;
     xnDepthGenerator.GetMetaData(frame);
     const XnDepthPixel* depth = frame.Data();
-    if (frame.FrameID() == 0) return;
+    if (frame.FrameID() == 0 || isUploaded(frame.FrameID())) return;
     if (frame.PixelFormat() == XN_PIXEL_FORMAT_YUV422) puts("its in yuv");
     if (!fitsBuffer(frame)) {
         if (!reportedUnfitFrame) {
@@ -71,12 +74,33 @@ void ofxDepthGenerator::generateTexture() {
         depth += xRes;
     }
     depthTexture.loadData(depthPixels, xRes, static_cast<int>(frame.YRes()), GL_RGBA);
+    depthTexture.setAlpha(colorTable.hasOnOffAlpha() ? OF_TEXTURE_ALPHA_ON_OFF : OF_TEXTURE_ALPHA_BLENDED);
+    uploadedFrameId = frame.FrameID();
+    uploadedMode = coloringMode;
+    uploadedMaxDepth = maxDepth;
+}
+
+bool ofxDepthGenerator::isUploaded(XnUInt32 frameId) const {
+    return frameId == uploadedFrameId && coloringMode == uploadedMode && maxDepth == uploadedMaxDepth;
+}
+
+// Drawn texel for pixel, at a whole-pixel position, nearest sampling gives the
+// same pixels as linear filtering for less work.
+void ofxDepthGenerator::useSamplingFor(float x, float y, float w, float h) {
+    const bool oneToOne =
+        w == depthTexture.getWidth() && h == depthTexture.getHeight() && x == std::floor(x) && y == std::floor(y);
+    if (oneToOne == nearestSampling) return;
+    nearestSampling = oneToOne;
+    const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+    depthTexture.setTextureMinMagFilter(filter, filter);
 }
 
 void ofxDepthGenerator::draw(float x, float y, float w, float h) {
     generateTexture();
     glColor3f(1, 1, 1);
-    if (depthPixels != nullptr) depthTexture.draw(x, y, w, h);
+    if (depthPixels == nullptr) return;
+    useSamplingFor(x, y, w, h);
+    depthTexture.draw(x, y, w, h);
 }
 
 bool ofxDepthGenerator::hasPixel(int x, int y) const {

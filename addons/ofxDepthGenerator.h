@@ -9,8 +9,9 @@
 #include "ofxDepthColorTable.h"
 #include "ofxRainbowPallet.h"
 
-// The depth stream and its colour-coded view: every draw recolours the newest
-// 640x480 depth map into an RGBA buffer, uploads it and draws it.
+// The depth stream and its colour-coded view: a draw recolours the newest
+// 640x480 depth map into an RGBA buffer and uploads it, once per depth frame
+// (and colouring), and draws it.
 class ofxDepthGenerator {
 public:
     ofxDepthGenerator();
@@ -22,7 +23,8 @@ public:
     // and allocates the buffer and the texture. False when the context is not
     // ready or no depth node can be had.
     bool setup(DelvoContext* context);
-    // Recolours the buffer from the newest depth map and uploads it. Does nothing
+    // Recolours the buffer from the newest depth map and uploads it, unless that
+    // frame is already in the texture in the current colouring. Does nothing
     // before the first frame, after a failed set-up, or for a map that does not
     // fit the 640x480 buffer (reported once).
     void generateTexture();
@@ -44,7 +46,14 @@ public:
 
 private:
     bool fitsBuffer(const xn::DepthMetaData& frame) const;
+    bool isUploaded(XnUInt32 frameId) const;
+    void useSamplingFor(float x, float y, float w, float h);
 
     ofxDepthColorTable colorTable;
     bool reportedUnfitFrame;
+    // The frame and colouring the texture holds; frame 0 is none.
+    XnUInt32 uploadedFrameId = 0;
+    int uploadedMode = 0;
+    float uploadedMaxDepth = 0;
+    bool nearestSampling = false;
 };

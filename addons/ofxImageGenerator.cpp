@@ -1,5 +1,6 @@
 #include "ofxImageGenerator.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -8,9 +9,19 @@
 
 namespace {
 
-constexpr unsigned kBytesPerPixel = 3;
+constexpr unsigned kCameraBytesPerPixel = 3;
 
 }  // namespace
+
+void ofxRgbToRgba(const unsigned char* rgb, int count, unsigned char* rgba) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t pixel = static_cast<uint32_t>(rgb[0]) | static_cast<uint32_t>(rgb[1]) << 8 |
+                               static_cast<uint32_t>(rgb[2]) << 16 | 0xff000000u;
+        std::memcpy(rgba, &pixel, 4);
+        rgb += 3;
+        rgba += 4;
+    }
+}
 
 ofxImageGenerator::ofxImageGenerator() : imagePixels(nullptr), reportedUnfitImage(false) {}
 
@@ -31,16 +42,22 @@ bool ofxImageGenerator::setup(DelvoContext* context) {
     XnMapOutputMode mode = ofxStreamMode();
     xnImageGenerator.SetMapOutputMode(mode);
     imageTexture.allocate(kStreamWidth, kStreamHeight, GL_RGBA);
-    // Cleared, so that the view is black rather than undefined until the first image arrives.
-    if (imagePixels == nullptr) imagePixels = new unsigned char[kStreamWidth * kStreamHeight * kBytesPerPixel]();
+    imageTexture.setAlpha(OF_TEXTURE_ALPHA_OPAQUE);
+    // Opaque black, so that the view is black rather than undefined until the first image arrives.
+    if (imagePixels == nullptr) imagePixels = new unsigned char[kStreamWidth * kStreamHeight * kImageBytesPerPixel];
+    const unsigned char opaqueBlack[kImageBytesPerPixel] = {0, 0, 0, 255};
+    for (int i = 0; i < kStreamWidth * kStreamHeight; ++i)
+        std::memcpy(imagePixels + i * kImageBytesPerPixel, opaqueBlack, kImageBytesPerPixel);
+    uploaded = false;
+    uploadedFrameId = 0;
     xnImageGenerator.StartGenerating();
     return true;
 }
 
 bool ofxImageGenerator::fitsBuffer(const xn::ImageMetaData& image) const {
     return image.XRes() <= kStreamWidth && image.YRes() <= kStreamHeight &&
-           image.BytesPerPixel() == kBytesPerPixel &&
-           image.DataSize() >= image.XRes() * image.YRes() * kBytesPerPixel;
+           image.BytesPerPixel() == kCameraBytesPerPixel &&
+           image.DataSize() >= image.XRes() * image.YRes() * kCameraBytesPerPixel;
 }
 
 void ofxImageGenerator::generateTexture() {
@@ -48,12 +65,14 @@ void ofxImageGenerator::generateTexture() {
     xn::ImageMetaData image;
     xnImageGenerator.GetMetaData(image);
     // Until the node's first image OpenNI reports the full resolution with no
-    // data: nothing to copy and nothing to warn about. The buffer is uploaded
-    // as it stands (black before the first image).
+    // data: nothing to convert and nothing to warn about. The buffer is
+    // uploaded as it stands (black before the first image).
     if (image.Data() == nullptr || image.DataSize() == 0) {
-        imageTexture.loadData(imagePixels, kStreamWidth, kStreamHeight, GL_RGB);
+        if (!uploaded) imageTexture.loadData(imagePixels, kStreamWidth, kStreamHeight, GL_RGBA);
+        uploaded = true;
         return;
     }
+    if (uploaded && image.FrameID() == uploadedFrameId) return;
     if (!fitsBuffer(image)) {
         if (!reportedUnfitImage) {
             ofLog(OF_WARNING, "camera image of %u by %u at %u bytes per pixel does not fit the %d by %d RGB view; not drawn",
@@ -62,8 +81,10 @@ void ofxImageGenerator::generateTexture() {
         }
         return;
     }
-    std::memcpy(imagePixels, image.Data(), image.XRes() * image.YRes() * kBytesPerPixel);
-    imageTexture.loadData(imagePixels, static_cast<int>(image.XRes()), static_cast<int>(image.YRes()), GL_RGB);
+    ofxRgbToRgba(image.Data(), static_cast<int>(image.XRes() * image.YRes()), imagePixels);
+    imageTexture.loadData(imagePixels, static_cast<int>(image.XRes()), static_cast<int>(image.YRes()), GL_RGBA);
+    uploaded = true;
+    uploadedFrameId = image.FrameID();
 }
 
 void ofxImageGenerator::draw(float x, float y, float w, float h) {

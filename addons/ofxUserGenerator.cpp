@@ -119,8 +119,13 @@ void ofxUserGenerator::draw() {
     ofCircle(10, 10, 10);
 }
 
+// A slot never bound to a user has no limb to draw, and its id text at the
+// top edge falls outside the view: it is skipped.
 void ofxUserGenerator::drawUsers() {
-    for (int i = 0; i < numUsers; ++i) drawUser(i);
+    for (int i = 0; i < numUsers; ++i) {
+        const ofxTrackedUser* user = getTrackedUser(i);
+        if (user && user->id != kNoUserId) drawUser(i);
+    }
 }
 
 void ofxUserGenerator::drawUser(int index) {

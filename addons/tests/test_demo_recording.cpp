@@ -64,7 +64,7 @@ TEST(DemoRecording, PlaysThroughTheDepthAndImageGenerators) {
     EXPECT_LT(hp::countPixels(shown, sensortest::kBackground), kPixels / 100);
     for (int i = 0; i < kPixels; i += 101) {
         const hp::Pixel& s = shown.pixels[i];
-        const unsigned char* p = image.imagePixels + i * 3;
+        const unsigned char* p = image.imagePixels + i * kImageBytesPerPixel;
         ASSERT_EQ((hp::Pixel{s.r, s.g, s.b, 255}), (hp::Pixel{p[0], p[1], p[2], 255})) << "pixel " << i;
     }
 }

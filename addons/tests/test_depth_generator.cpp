@@ -137,10 +137,11 @@ TEST_F(DepthWithMock, EachModeColoursTheTableOfDepths) {
     ofxDepthGenerator depth;
     setUpOn(depth, 10000);
     std::vector<XnDepthPixel> frame(kPixels, 0);
+    XnUInt32 frameId = 0;
     for (const DepthCase& c : kDepthCases) {
         depth.coloringMode = c.mode;
         frame[kPixels / 2] = c.depth;
-        deliver(1, frame);
+        deliver(++frameId, frame);
         depth.generateTexture();
         EXPECT_EQ(bufferPixel(depth, kPixels / 2), c.color) << "mode " << c.mode << ", depth " << c.depth;
     }

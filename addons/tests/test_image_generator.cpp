@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,8 +35,16 @@ std::vector<unsigned char> pattern(int seed) {
     return rgb;
 }
 
+// The RGB of the view's buffer, whose alpha must be opaque.
 std::vector<unsigned char> bufferOf(const ofxImageGenerator& image) {
-    return std::vector<unsigned char>(image.imagePixels, image.imagePixels + kPixels * 3);
+    std::vector<unsigned char> rgb(kPixels * 3);
+    for (int i = 0; i < kPixels; ++i) {
+        const unsigned char* p = image.imagePixels + i * kImageBytesPerPixel;
+        EXPECT_EQ(p[3], 255) << "pixel " << i;
+        if (p[3] != 255) break;
+        std::copy(p, p + 3, rgb.begin() + i * 3);
+    }
+    return rgb;
 }
 
 // Pixels of the view that differ from the RGB image by more than tolerance in a channel.

@@ -81,9 +81,9 @@ int main() {
         glBindTexture(GL_TEXTURE_RECTANGLE_ARB, bare);
         glTexSubImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     };
-    const auto bareDraw = [&] {
+    const auto bareDrawOf = [&](GLuint texture) {
         glEnable(GL_TEXTURE_RECTANGLE_ARB);
-        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, bare);
+        glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0);
         glVertex2f(0, 0);
@@ -96,6 +96,7 @@ int main() {
         glEnd();
         glDisable(GL_TEXTURE_RECTANGLE_ARB);
     };
+    const auto bareDraw = [&] { bareDrawOf(bare); };
 
     ofTexture rectangle;
     rectangle.allocate(kWidth, kHeight, GL_RGBA, true);
@@ -110,8 +111,55 @@ int main() {
           measureAgainst([&] { rectangle.loadData(rgba.data(), kWidth, kHeight, GL_RGB); }, bareUpload));
     print("loadData RGBA, 1024x512 2D with mipmaps",
           measureAgainst([&] { powerOfTwo.loadData(rgba.data(), kWidth, kHeight, GL_RGBA); }, bareUpload));
+    std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+    std::copy(rgba.begin(), rgba.begin() + static_cast<long>(rgb.size()), rgb.begin());
+    std::vector<unsigned char> converted(kWidth * kHeight * 4);
+    const auto toBgra = [&] {
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            converted[4 * i] = rgb[3 * i + 2];
+            converted[4 * i + 1] = rgb[3 * i + 1];
+            converted[4 * i + 2] = rgb[3 * i];
+            converted[4 * i + 3] = 255;
+        }
+    };
+    print("RGB converted to BGRA, loadData BGRA",
+          measureAgainst([&] { toBgra(); rectangle.loadData(converted.data(), kWidth, kHeight, GL_BGRA); }, bareUpload));
+    print("RGB converted to BGRA alone", measureAgainst(toBgra, bareUpload));
+    ofTexture rgbStorage;
+    rgbStorage.allocate(kWidth, kHeight, GL_RGB, true);
+    print("loadData RGB, RGB rectangle storage",
+          measureAgainst([&] { rgbStorage.loadData(rgb.data(), kWidth, kHeight, GL_RGB); }, bareUpload));
     rectangle.loadData(rgba.data(), kWidth, kHeight, GL_RGBA);
     print("draw 640x480, rectangle (RGBA, blended)", measureAgainst([&] { rectangle.draw(0, 0); }, bareDraw));
+    glBindTexture(GL_TEXTURE_RECTANGLE_ARB, rectangle.textureId);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    print("draw 640x480, rectangle, nearest", measureAgainst([&] { rectangle.draw(0, 0); }, bareDraw));
+    const auto quad = [&](int env, bool blend) {
+        return [&, env, blend] {
+            if (blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env);
+            bareDrawOf(rectangle.textureId);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            glDisable(GL_BLEND);
+        };
+    };
+    print("  nearest, unblended, modulate", measureAgainst(quad(GL_MODULATE, false), bareDraw));
+    print("  nearest, unblended, replace", measureAgainst(quad(GL_REPLACE, false), bareDraw));
+    print("  nearest, blended, replace", measureAgainst(quad(GL_REPLACE, true), bareDraw));
+    print("  nearest, blended, modulate", measureAgainst(quad(GL_MODULATE, true), bareDraw));
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_ALPHA_TEST);
+    print("  nearest, alpha test, replace", measureAgainst(quad(GL_REPLACE, false), bareDraw));
+    print("  nearest, alpha test, modulate", measureAgainst(quad(GL_MODULATE, false), bareDraw));
+    glDisable(GL_ALPHA_TEST);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    rectangle.loadData(converted.data(), kWidth, kHeight, GL_BGRA);
+    print("draw 400x300 of it, BGRA unblended", measureAgainst([&] { rectangle.draw(645, 10, 400, 300); }, bareDraw));
+    rgbStorage.loadData(rgb.data(), kWidth, kHeight, GL_RGB);
+    print("draw 400x300 of RGB storage", measureAgainst([&] { rgbStorage.draw(645, 10, 400, 300); }, bareDraw));
     print("draw 640x480, 2D (RGBA, blended)", measureAgainst([&] { powerOfTwo.draw(0, 0); }, bareDraw));
     glDeleteTextures(1, &bare);
     return 0;

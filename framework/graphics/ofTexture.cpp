@@ -27,6 +27,12 @@ UploadFormat uploadFormatFor(int internalFormat) {
         return {GL_RGBA, GL_UNSIGNED_BYTE};
     }
 }
+// Modulating by opaque white changes nothing; replacing is cheaper.
+bool currentColorIsOpaqueWhite() {
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    return color[0] == 1.0f && color[1] == 1.0f && color[2] == 1.0f && color[3] == 1.0f;
+}
 }  // namespace
 
 void ofEnableTextureEdgeHack() {
@@ -148,9 +154,22 @@ void ofTexture::draw(float x, float y, float z, float w, float h) {
         ofLog(OF_ERROR, "texture not allocated. not drawing...");
         return;
     }
-    const bool blendingSwitchedOn = pixelFormat == GL_RGBA && !ofGetStyle().bBlending;
+    const bool alphaSwitchedOn = pixelFormat == GL_RGBA && !ofGetStyle().bBlending && alphaUse != OF_TEXTURE_ALPHA_OPAQUE;
+    const bool blendingSwitchedOn = alphaSwitchedOn && alphaUse == OF_TEXTURE_ALPHA_BLENDED;
+    const bool alphaTestSwitchedOn = alphaSwitchedOn && alphaUse == OF_TEXTURE_ALPHA_ON_OFF;
     if (blendingSwitchedOn) {
         ofEnableAlphaBlending();
+    }
+    if (alphaTestSwitchedOn) {
+        glPushAttrib(GL_COLOR_BUFFER_BIT);
+        glAlphaFunc(GL_GREATER, 0.0f);
+        glEnable(GL_ALPHA_TEST);
+    }
+    GLint environment = GL_MODULATE;
+    const bool replaced = currentColorIsOpaqueWhite();
+    if (replaced) {
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     }
     glActiveTexture(GL_TEXTURE0);
     glEnable(target);
@@ -199,9 +218,28 @@ void ofTexture::draw(float x, float y, float z, float w, float h) {
     glPopMatrix();
     glDisable(target);
 
+    if (replaced) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, environment);
+    }
+    if (alphaTestSwitchedOn) {
+        glPopAttrib();
+    }
     if (blendingSwitchedOn) {
         ofDisableAlphaBlending();
     }
+}
+
+void ofTexture::setTextureMinMagFilter(GLint minFilter, GLint magFilter) {
+    if (!bAllocated) {
+        return;
+    }
+    glBindTexture(target, textureId);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magFilter);
+}
+
+void ofTexture::setAlpha(ofTextureAlpha alpha) {
+    alphaUse = alpha;
 }
 
 void ofTexture::bind() {

@@ -13,6 +13,13 @@
 // side, so linear filtering never reaches the unused part of the storage.
 void ofEnableTextureEdgeHack();
 
+// What draw makes of the alpha of an RGBA texture drawn while blending is off.
+enum ofTextureAlpha {
+    OF_TEXTURE_ALPHA_BLENDED,  // blended over what is there (the default)
+    OF_TEXTURE_ALPHA_ON_OFF,   // every alpha is 0 or 255: an alpha test gives the same pixels for less work
+    OF_TEXTURE_ALPHA_OPAQUE,   // every alpha is 255: drawn as it is, like an RGB texture
+};
+
 // One OpenGL texture object: storage of a fixed size, sub-image uploads, and
 // drawing as a tinted rectangle honouring the rectangle mode and an anchor.
 // Every call but construction needs the window's GL context to be current. A
@@ -47,6 +54,11 @@ public:
 
     void draw(float x, float y, float z, float w, float h);
 
+    // Sampling of the storage, GL_LINEAR for both after allocate; GL_NEAREST
+    // costs less for a texture drawn texel for pixel.
+    void setTextureMinMagFilter(GLint minFilter, GLint magFilter);
+    void setAlpha(ofTextureAlpha alpha);
+
     bool bAllocated = false;
     int pixelFormat = 0;
     int internalFormat = 0;
@@ -67,6 +79,8 @@ public:
     bool bAnchorIsPercent = false;
 
 private:
+    ofTextureAlpha alphaUse = OF_TEXTURE_ALPHA_BLENDED;
+
     void release();
     void uploadWithMipmaps(const void* pixels, int w, int h);
 

@@ -63,6 +63,9 @@ void testApp::draw() {
     for (int i = 0; i < user.getNumTrackedUsers(); ++i) {
         ofxTrackedUser* slot = user.getTrackedUser(i);
         if (isFollowable(slot)) appendOverlayUser(overlay, i, slot->neck.begin, leftHand, rightHand);
+    }
+    // Once: every slot would draw the same two opaque swatches in the same places.
+    if (user.getNumTrackedUsers() > 0) {
         ofSetColor(leftColor);
         ofRect(300, 500, 200, 100);
         ofSetColor(rightColor);

@@ -14,6 +14,9 @@ constexpr int kMinOwnedPixels = 200;     // fewer pixels of a person: too little
 constexpr int kMinUserPixels = 300;      // a user this small is judged by nothing
 constexpr float kOnNoPersonShare = 0.5f;  // more than this share of its pixels on no one
 constexpr int kUserIdSlots = 256;         // label values counted one by one; above: ignored
+// Label maps fit a recording when every person's pixels with a reading match the truth's
+// count to this many (the rendering is deterministic: any larger difference is a stale cache).
+constexpr int kPixelCountSlack = 0;
 
 const UserShare* find(const Ownership& frame, uint32_t user) {
     for (const UserShare& u : frame.users)
@@ -61,6 +64,20 @@ void markJointsOnOwnBody(const scenes::TruthFrame& truth, const uint8_t* persons
             frame->jointOnOwnBody[k][j] = p.z > 0 && x >= 0 && y >= 0 && x < width && y < height &&
                                           persons[size_t(y) * width + x] == truth.persons[k].id;
         }
+}
+
+bool observeFrame(const FramePixels& px, const LabelMaps& labels, const std::vector<scenes::TruthFrame>& truth,
+                  std::vector<uint8_t>* scratch, Ownership* out) {
+    const int index = int(px.frameId) - 1;
+    const int persons = truth.empty() ? 0 : int(truth[0].persons.size());
+    if (index < 0 || index >= labels.frames() || index >= int(truth.size()) || truth[index].frameId != int(px.frameId))
+        return false;
+    labels.decode(index, scratch);
+    countOwnership(px.users, scratch->data(), px.depth, px.width * px.height, persons, out);
+    markJointsOnOwnBody(truth[index], scratch->data(), px.width, px.height, out);
+    for (const scenes::PersonTruth& p : truth[index].persons)
+        if (p.id > persons || std::abs(out->personPixels[p.id] - p.visiblePixels) > kPixelCountSlack) return false;
+    return true;
 }
 
 uint32_t ownerOf(const Ownership& frame, int person) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GroundTruth.h"
+#include "LabelMaps.h"
 #include "Playback.h"
 
 namespace bench {
@@ -39,6 +40,12 @@ void countOwnership(const uint16_t* users, const uint8_t* persons, const uint16_
 // Fills frame->jointOnOwnBody from the truth's projected joints.
 void markJointsOnOwnBody(const scenes::TruthFrame& truth, const uint8_t* persons, int width, int height,
                          Ownership* frame);
+
+// One played frame against the scene's label maps and truth (truth[i] is frame id i + 1):
+// fills *out; false when the label maps do not fit the recording (a person's pixels
+// differ from the truth's count), e.g. a cache older than the recording.
+bool observeFrame(const FramePixels& px, const LabelMaps& labels, const std::vector<scenes::TruthFrame>& truth,
+                  std::vector<uint8_t>* scratch, Ownership* out);
 
 // The user owning most of the person's pixels, when it owns a fair share of them; 0: none.
 uint32_t ownerOf(const Ownership& frame, int person);

@@ -82,23 +82,18 @@ bool playScene(const bench::SceneEntry& e, const Options& o, bench::SceneScore* 
     std::vector<scenes::TruthFrame> truth;
     bench::LabelMaps labels;
     if (!scenes::readTruthFile(e.truth, &truth, error) || !labels.load(e.labels, error)) return false;
-    const int persons = truth.empty() ? 0 : int(truth[0].persons.size());
     std::vector<bench::Ownership> ownership;
-    std::vector<uint8_t> personOf;
+    std::vector<uint8_t> scratch;
+    int unfit = 0;
     auto observe = [&](const bench::FramePixels& px) {
-        const int index = int(px.frameId) - 1;
-        if (index < 0 || index >= labels.frames()) personOf.assign(size_t(px.width) * px.height, 0);
-        else labels.decode(index, &personOf);
         ownership.emplace_back();
-        bench::countOwnership(px.users, personOf.data(), px.depth, px.width * px.height, persons, &ownership.back());
-        const size_t t = size_t(index);
-        if (t < truth.size() && truth[t].frameId == int(px.frameId))
-            bench::markJointsOnOwnBody(truth[t], personOf.data(), px.width, px.height, &ownership.back());
-        else ownership.back().jointOnOwnBody.assign(size_t(persons), {});
+        if (!bench::observeFrame(px, labels, truth, &scratch, &ownership.back())) ++unfit;
     };
     const bench::PlaybackResult depthOnly = o.quick ? bench::PlaybackResult{} : bench::play(e.recording, false);
     const bench::PlaybackResult withUsers = bench::play(e.recording, true, observe);
     *error = depthOnly.error + withUsers.error;
+    if (error->empty() && unfit)
+        *error = std::to_string(unfit) + " frames do not fit the label maps " + e.labels + " (delete it to redo it)";
     if (!error->empty()) return false;
     if (o.trace) bench::traceFrames(truth, withUsers, ownership);
     *score = bench::score(truth, withUsers, ownership, depthOnly);

@@ -201,11 +201,9 @@ void scoreCost(const PlaybackResult& withUsers, const PlaybackResult& depthOnly,
     double baseline = 0;
     for (size_t f = kWarmUpFrames; f < n; ++f) {
         baseline += depthOnly.frames[f].cpuMs;
-        s->coreMsPerFrame += depthOnly.frames[f].coreMs;
     }
     const double counted = double(n - kWarmUpFrames);
     baseline /= counted;
-    s->coreMsPerFrame /= counted;
     std::vector<double> extra;
     double allocations = 0;
     for (size_t f = kWarmUpFrames; f < n; ++f) {
@@ -253,7 +251,6 @@ void SceneScore::add(const SceneScore& o) {
     moduleMsPerFrame = std::max(moduleMsPerFrame, o.moduleMsPerFrame);
     moduleMsP95 = std::max(moduleMsP95, o.moduleMsP95);
     moduleMsUpToTwo = std::max(moduleMsUpToTwo, o.moduleMsUpToTwo);
-    coreMsPerFrame = std::max(coreMsPerFrame, o.coreMsPerFrame);
     allocationsPerFrame = std::max(allocationsPerFrame, o.allocationsPerFrame);
     sumModuleMs += o.sumModuleMs;
     costScenes += o.costScenes;

@@ -32,7 +32,6 @@ struct SceneScore {
     double moduleMsPerFrame = 0;  // CPU with the user node minus without
     double moduleMsP95 = 0;
     double moduleMsUpToTwo = 0;   // the same, on scenes of at most two people
-    double coreMsPerFrame = 0;    // the core alone, fed the decoded frames
     double allocationsPerFrame = 0;
     double sumModuleMs = 0;
     int costScenes = 0;  // scenes whose cost was measured

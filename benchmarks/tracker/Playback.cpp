@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "AllocationCounter.h"
-#include "usertracker/Tracker.h"
 
 namespace bench {
 namespace {
@@ -111,13 +110,6 @@ PlaybackResult play(const std::string& recording, bool withUsers, const PixelObs
         }
     }
     context.StartGeneratingAll();
-    usertracker::CameraModel camera;
-    XnFieldOfView fov{};
-    depth.GetFieldOfView(fov);
-    camera.fovH = fov.fHFOV;
-    camera.fovV = fov.fVFOV;
-    camera.maxDepth = static_cast<uint16_t>(depth.GetDeviceMaxDepth());
-    usertracker::Tracker core(camera);
 
     XnUInt32 frames = 0;
     player.GetNumFrames(depth.GetName(), frames);
@@ -163,19 +155,6 @@ PlaybackResult play(const std::string& recording, bool withUsers, const PixelObs
             }
         }
         const uint64_t allocations = hp::allocationCount() - allocBefore;
-        double coreMs = 0;
-        if (!withUsers) {
-            const double coreBefore = threadCpuMs();
-            core.processFrame(depth.GetDepthMap(), depth.GetTimestamp());
-            for (const auto& e : core.drainEvents()) {
-                if (e.kind == usertracker::TrackerEvent::Kind::NewUser) core.requestCalibration(e.user, true);
-                if (e.kind == usertracker::TrackerEvent::Kind::CalibrationEnd) {
-                    if (e.success) core.startTracking(e.user);
-                    else core.requestCalibration(e.user, true);
-                }
-            }
-            coreMs = threadCpuMs() - coreBefore;
-        }
         if (observe) {
             FramePixels pixels;
             pixels.frameIndex = result.frames.size();
@@ -191,7 +170,6 @@ PlaybackResult play(const std::string& recording, bool withUsers, const PixelObs
         FrameRecord record;
         record.frameId = lastId;
         record.cpuMs = cpu;
-        record.coreMs = coreMs;
         record.allocations = allocations;
         record.users.assign(samples.begin(), samples.begin() + userCount);
         record.lost = lost;

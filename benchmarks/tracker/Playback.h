@@ -22,7 +22,6 @@ struct UserSample {
 struct FrameRecord {
     uint32_t frameId = 0;
     double cpuMs = 0;          // thread CPU time of this frame's update
-    double coreMs = 0;         // without the user node: the tracker core alone on the same frame
     uint64_t allocations = 0;  // heap allocations during the update and the queries
     std::vector<UserSample> users;
     std::vector<uint32_t> lost;  // lost-user events raised during this frame's update
@@ -45,8 +44,7 @@ struct FramePixels {
 };
 using PixelObserver = std::function<void(const FramePixels&)>;
 
-// withUsers false: the depth node alone, for the cost of playback itself; each
-// frame then also goes straight to a tracker core, whose own cost is recorded.
+// withUsers false: the depth node alone, for the cost of playback itself.
 PlaybackResult play(const std::string& recording, bool withUsers, const PixelObserver& observe = {});
 
 }  // namespace bench

@@ -49,7 +49,7 @@ bool prepare(SceneEntry* e, const Generator& g, std::string* error) {
         return false;
     scenes::Scene scene;
     if (!scenes::loadSceneFile(e->sceneFile, &scene, error)) return false;
-    if (e->family.empty()) e->family = e->seed ? "random" : e->name;
+    e->family = scene.family;
     return true;
 }
 

@@ -46,7 +46,6 @@ std::vector<SceneEntry> fixedScenes(const std::string& sceneDir, const std::stri
         if (file.size() <= 6 || file.compare(file.size() - 6, 6, ".scene") != 0) continue;
         SceneEntry e;
         e.name = file.substr(0, file.size() - 6);
-        e.family = e.name;
         e.sceneFile = sceneDir + "/" + file;
         e.recording = recordingDir + "/" + e.name + ".oni";
         e.truth = recordingDir + "/" + e.name + ".truth";

@@ -14,7 +14,7 @@ const char* setName(Set set);
 
 struct SceneEntry {
     std::string name;
-    std::string family;
+    std::string family;      // from the scene file
     Set set = Set::Tuning;
     uint32_t seed = 0;       // random scenes only
     std::string sceneFile;   // what it was rendered from

@@ -37,6 +37,8 @@ void ofxLimb::debugDraw() {
     glPopMatrix();
 }
 
+ofxJoint::ofxJoint(XnSkeletonJoint j) : joint(j) {}
+
 ofxTrackedUser::ofxTrackedUser(ofxUserGenerator* generator, ofxDepthGenerator* depth)
     : neck(XN_SKEL_HEAD, XN_SKEL_NECK),
       leftShoulder(XN_SKEL_NECK, XN_SKEL_LEFT_SHOULDER),
@@ -54,6 +56,8 @@ ofxTrackedUser::ofxTrackedUser(ofxUserGenerator* generator, ofxDepthGenerator* d
       rightUpperLeg(XN_SKEL_RIGHT_HIP, XN_SKEL_RIGHT_KNEE),
       rightLowerLeg(XN_SKEL_RIGHT_KNEE, XN_SKEL_RIGHT_FOOT),
       hip(XN_SKEL_LEFT_HIP, XN_SKEL_RIGHT_HIP),
+      leftHand(XN_SKEL_LEFT_HAND),
+      rightHand(XN_SKEL_RIGHT_HAND),
       userGenerator(generator),
       xnUserGenerator(generator->getXnUserGenerator()),
       depthGenerator(depth) {}
@@ -77,8 +81,6 @@ void ofxTrackedUser::updateLimb(ofxLimb& limb) {
     XnSkeletonJointPosition end{};
     xnGetSkeletonJointPosition(skeleton, id, limb.startJoint, &start);
     xnGetSkeletonJointPosition(skeleton, id, limb.endJoint, &end);
-    limb.beginConfidence = start.fConfidence;
-    limb.endConfidence = end.fConfidence;
     if (!isJointLocated(start) || !isJointLocated(end)) {
         limb.found = false;
         return;
@@ -91,8 +93,24 @@ void ofxTrackedUser::updateLimb(ofxLimb& limb) {
     limb.end.set(points[1].X, points[1].Y, points[1].Z);
 }
 
+void ofxTrackedUser::updateJoint(ofxJoint& joint) {
+    if (!xnUserGenerator || !xnUserGenerator->IsValid() || !depthGenerator) return;
+    const XnNodeHandle skeleton = xnUserGenerator->GetHandle();
+    if (!xnIsSkeletonTracking(skeleton, id)) return;
+
+    XnSkeletonJointPosition at{};
+    xnGetSkeletonJointPosition(skeleton, id, joint.joint, &at);
+    joint.confidence = at.fConfidence;
+    if (!isJointLocated(at)) return;
+    XnPoint3D point = at.position;
+    depthGenerator->getXnDepthGenerator().ConvertRealWorldToProjective(1, &point, &point);
+    joint.position.set(point.X, point.Y, point.Z);
+}
+
 void ofxTrackedUser::updateBonePositions() {
     for (ofxLimb ofxTrackedUser::* member : kLimbTable) updateLimb(this->*member);
+    updateJoint(leftHand);
+    updateJoint(rightHand);
 }
 
 void ofxTrackedUser::debugDraw() {

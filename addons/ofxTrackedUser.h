@@ -32,9 +32,19 @@ public:
     ofPoint begin;
     ofPoint end;
     bool found = false;
-    // The joints' confidences at the last refresh while tracked, 0 before one.
-    float beginConfidence = 0;
-    float endConfidence = 0;
+};
+
+// One joint on its own: its last located projective position (origin before one)
+// and its confidence at the last refresh while tracked (0 before one). A limb
+// needs both its joints; a hand held in front of the body is located while the
+// elbow behind it is not.
+class ofxJoint {
+public:
+    explicit ofxJoint(XnSkeletonJoint joint);
+
+    XnSkeletonJoint joint;
+    ofPoint position;
+    float confidence = 0;
 };
 
 class ofxTrackedUser {
@@ -45,6 +55,8 @@ public:
 
     // Refreshes one limb from the skeleton; untouched while the user is not tracked.
     void updateLimb(ofxLimb& limb);
+    // Refreshes a joint's confidence, and its position when located; likewise.
+    void updateJoint(ofxJoint& joint);
     void updateBonePositions();
 
     // The limbs, then the user id ten pixels right of the head.
@@ -69,6 +81,8 @@ public:
     ofxLimb rightUpperLeg;
     ofxLimb rightLowerLeg;
     ofxLimb hip;
+    ofxJoint leftHand;
+    ofxJoint rightHand;
 
     XnUserID id = kNoUserId;
     ofxUserGenerator* userGenerator;

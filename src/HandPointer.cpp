@@ -18,9 +18,7 @@ int chooseTrackedUser(ofxUserGenerator& user) {
 }
 
 // A confidence that is not a number fails the comparison: not located.
-bool isHandLocated(const ofxLimb& lowerArm) {
-    return lowerArm.found && lowerArm.endConfidence >= kHandConfidenceThreshold;
-}
+bool isHandLocated(const ofxJoint& hand) { return hand.confidence >= kHandConfidenceThreshold; }
 
 void orderHands(const ofPoint& leftHand, const ofPoint& rightHand, ofPoint& nearHand, ofPoint& farHand) {
     if (rightHand.z > leftHand.z) {

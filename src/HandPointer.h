@@ -6,7 +6,7 @@
 #include "ofTypes.h"
 
 class ofxDepthGenerator;
-class ofxLimb;
+class ofxJoint;
 class ofxTrackedUser;
 class ofxUserGenerator;
 
@@ -32,8 +32,8 @@ bool isFollowable(const ofxTrackedUser* user);
 // First slot whose user is followable, or -1.
 int chooseTrackedUser(ofxUserGenerator& user);
 
-// The lower arm's hand was located at the last refresh, with enough confidence.
-bool isHandLocated(const ofxLimb& lowerArm);
+// The hand was located at the last refresh, with enough confidence.
+bool isHandLocated(const ofxJoint& hand);
 
 // The hand with the smaller depth is near; equal depths make the right hand near.
 void orderHands(const ofPoint& leftHand, const ofPoint& rightHand, ofPoint& nearHand, ofPoint& farHand);

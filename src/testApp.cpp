@@ -36,10 +36,11 @@ void testApp::followTrackedUser() {
     if (trackedUserIndex < 0) return;
 
     ofxTrackedUser* tracked = user.getTrackedUser(trackedUserIndex);
-    leftHand = tracked->leftLowerArm.end;
-    rightHand = tracked->rightLowerArm.end;
-    const bool leftLocated = isHandLocated(tracked->leftLowerArm);
-    const bool rightLocated = isHandLocated(tracked->rightLowerArm);
+    // The hand joints themselves: a lower arm whose elbow is not located keeps an old hand point.
+    leftHand = tracked->leftHand.position;
+    rightHand = tracked->rightHand.position;
+    const bool leftLocated = isHandLocated(tracked->leftHand);
+    const bool rightLocated = isHandLocated(tracked->rightHand);
     if (leftLocated) sampleSwatchColor(depth, leftHand, leftColor);
     if (rightLocated) sampleSwatchColor(depth, rightHand, rightColor);
     locatedHands = chooseHands(leftHand, leftLocated, rightHand, rightLocated, nearHand, farHand);

@@ -380,6 +380,18 @@ TEST(UserTrackingDrawing, TrackedUsersDrawRedLimbsAndAGreenDot) {
         }
     }
     EXPECT_GT(limbsChecked, 20);
+    // The hand joints of their own: where a lower arm was found, its end.
+    int handsLocated = 0;
+    for (int i = 0; i < 2; ++i) {
+        ofxTrackedUser& slot = *rig.user.getTrackedUser(i);
+        for (auto [arm, hand] : {std::pair{&slot.leftLowerArm, &slot.leftHand}, {&slot.rightLowerArm, &slot.rightHand}}) {
+            handsLocated += hand->confidence >= kJointConfidenceThreshold;
+            if (!arm->found) continue;
+            EXPECT_EQ(hand->position.x, arm->end.x) << "slot " << i;
+            EXPECT_EQ(hand->position.z, arm->end.z) << "slot " << i;
+        }
+    }
+    EXPECT_GT(handsLocated, 1);
 
     // Nobody tracked now, the records as they were: no limb is drawn, the dot is red.
     for (int i = 0; i < 15; ++i) rig.user.getTrackedUser(i)->isTracked = false;

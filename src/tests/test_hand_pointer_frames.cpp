@@ -72,14 +72,14 @@ struct Hands {
     float leftConfidence = 1, rightConfidence = 1;
 };
 
-// A lower arm as a refresh leaves it: the elbow 40 pixels left of the hand, found
-// when both joints reach the generator's threshold.
-void placeLowerArm(ofxLimb& arm, const ofPoint& hand, float confidence) {
+// A lower arm and its hand as a refresh leaves them: the elbow 40 pixels left of
+// the hand, the limb found when both joints reach the generator's threshold.
+void placeHand(ofxLimb& arm, ofxJoint& joint, const ofPoint& hand, float confidence) {
     arm.begin.set(hand.x - 40, hand.y, hand.z);
     arm.end = hand;
-    arm.beginConfidence = 1;
-    arm.endConfidence = confidence;
     arm.found = confidence >= kJointConfidenceThreshold;
+    joint.position = hand;
+    joint.confidence = confidence;
 }
 
 class HandPointerFrames : public ::testing::Test {
@@ -115,8 +115,8 @@ protected:
     void place(int index, const Hands& h) {
         ofxTrackedUser& slot = *app.user.getTrackedUser(index);
         slot.neck.begin = h.head;
-        placeLowerArm(slot.leftLowerArm, h.left, h.leftConfidence);
-        placeLowerArm(slot.rightLowerArm, h.right, h.rightConfidence);
+        placeHand(slot.leftLowerArm, slot.leftHand, h.left, h.leftConfidence);
+        placeHand(slot.rightLowerArm, slot.rightHand, h.right, h.rightConfidence);
         tracked.push_back(index);
     }
 

@@ -99,21 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChooseHandsTest,
                                            LocatedHandsCase{false, true, 0, 1500, true, true, false},
                                            LocatedHandsCase{false, false, 1400, 1500, false, false, false}));
 
-TEST(HandLocated, FoundWithAConfidenceOfAtLeastAHalf) {
-    struct Case {
-        bool found;
-        float confidence;
-        bool located;
-    };
-    const Case cases[] = {{true, 1, true},     {true, 0.5f, true},  {true, 0.49f, false},
-                          {false, 1, false},   {true, 0, false},
-                          {true, std::numeric_limits<float>::quiet_NaN(), false}};
-    for (const Case& c : cases) {
-        ofxLimb arm(XN_SKEL_LEFT_ELBOW, XN_SKEL_LEFT_HAND);
-        arm.found = c.found;
-        arm.endConfidence = c.confidence;
-        arm.beginConfidence = 1;
-        EXPECT_EQ(isHandLocated(arm), c.located) << c.found << " " << c.confidence;
+TEST(HandLocated, AConfidenceOfAtLeastAHalf) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto [confidence, located] : {std::pair{1.0f, true}, {0.5f, true}, {0.49f, false}, {0.3f, false},
+                                       {0.0f, false}, {nan, false}}) {
+        ofxJoint hand(XN_SKEL_LEFT_HAND);
+        hand.position.set(100, 200, 1500);
+        hand.confidence = confidence;
+        EXPECT_EQ(isHandLocated(hand), located) << confidence;
     }
 }
 

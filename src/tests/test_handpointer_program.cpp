@@ -52,10 +52,10 @@ LastFrame playToTheEnd(const std::string& config, int lastFrame) {
     const int index = chooseTrackedUser(user);
     if (index < 0) return f;
     const ofxTrackedUser& tracked = *user.getTrackedUser(index);
-    f.leftHand = tracked.leftLowerArm.end;
-    f.rightHand = tracked.rightLowerArm.end;
-    f.tracked = chooseHands(f.leftHand, isHandLocated(tracked.leftLowerArm), f.rightHand,
-                            isHandLocated(tracked.rightLowerArm), f.nearHand, f.farHand)
+    f.leftHand = tracked.leftHand.position;
+    f.rightHand = tracked.rightHand.position;
+    f.tracked = chooseHands(f.leftHand, isHandLocated(tracked.leftHand), f.rightHand,
+                            isHandLocated(tracked.rightHand), f.nearHand, f.farHand)
                     .nearHand;
     sampleSwatchColor(depth, f.leftHand, f.leftColor);
     sampleSwatchColor(depth, f.rightHand, f.rightColor);

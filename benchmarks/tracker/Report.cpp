@@ -92,26 +92,32 @@ bool Report::write(const std::string& path) const {
 }
 
 void Report::sceneHeader() {
-    line("%-16s %-4s %-14s %5s %7s %9s %5s %6s %4s %5s %9s %5s %5s %6s %5s %5s %7s %6s", "scene", "set", "family",
-         "users", "tracked", "after(s)", "false", "merged", "idsw", "reuse", "lost(s)", "hh50", "hh95", "cover",
-         "hid@1", "swaps", "mod ms", "alloc");
+    line("%-16s %-3s %-12s %5s %7s %10s %10s %5s %6s %4s %5s %9s %5s %5s %5s %6s %5s %5s %7s %6s", "scene", "set",
+         "family", "users", "tracked", "after(s)", "still(s)", "false", "merged", "idsw", "reuse", "lost(s)", "hh50",
+         "hh95", "all50", "cover", "hid@1", "swaps", "mod ms", "alloc");
 }
 
-void Report::scene(const ScoredScene& x) {
-    const SceneScore& s = x.score;
-    const Delay after = delay(s.trackedAfterS), lost = delay(s.lostAfterS);
-    const std::string afterText = after.count ? (after.never ? format("never %d", after.never) : format("%.2f", after.worst)) : "-";
-    const std::string lostText = lost.count ? (lost.never ? format("never %d", lost.never) : format("%.2f", lost.worst)) : "-";
-    line("%-16s %-4s %-14s %5d %6.1f%% %9s %5d %6d %4d %5d %9s %5s %5s %5.1f%% %5d %5d %7s %6s",
-         x.entry.name.c_str(), x.entry.set == Set::Tuning ? "T" : "V", x.entry.family.c_str(), s.maxUsers,
-         share(s.trackedFrames, s.visibleFrames), afterText.c_str(), s.falseUsers, s.mergedPersons, s.idSwitches,
-         s.idsReused, lostText.c_str(), length(worstHeadHands(s, 0.5), "").c_str(),
-         length(worstHeadHands(s, 0.95), "").c_str(),
+void Report::row(const std::string& name, Set set, const std::string& family, const SceneScore& s) {
+    auto worstOrNever = [](const std::vector<double>& values) {
+        const Delay d = delay(values);
+        if (!d.count) return std::string("-");
+        return d.never ? format("never %d/%d", d.never, d.count) : format("%.2f", d.worst);
+    };
+    line("%-16s %-3s %-12s %5d %6.1f%% %10s %10s %5d %6d %4d %5d %9s %5s %5s %5s %5.1f%% %5d %5d %7s %6s",
+         name.c_str(), set == Set::Tuning ? "T" : "V", family.c_str(), s.maxUsers,
+         share(s.trackedFrames, s.visibleFrames), worstOrNever(s.trackedAfterS).c_str(),
+         worstOrNever(s.stillFoundAfterS).c_str(), s.falseUsers, s.mergedPersons, s.idSwitches, s.idsReused,
+         worstOrNever(s.lostAfterS).c_str(), length(worstHeadHands(s, 0.5), "").c_str(),
+         length(worstHeadHands(s, 0.95), "").c_str(), length(percentile(allJoints(s), 0.5), "").c_str(),
          share(s.reportedJoints, s.visibleJoints), s.hiddenAtFull, s.swapFrames,
          s.costScenes ? format("%.2f", s.moduleMsPerFrame).c_str() : "-",
          s.costScenes ? format("%.1f", s.allocationsPerFrame).c_str() : "-");
 }
 
+void Report::scene(const ScoredScene& x) { row(x.entry.name, x.entry.set, x.entry.family, x.score); }
+
+// Each family twice, its tuning scenes and its validation scenes, in the scene table's
+// columns (users: the most in one scene; cost: the worst scene's).
 void Report::families(const std::vector<ScoredScene>& scenes) {
     std::map<std::string, std::pair<SceneScore, SceneScore>> byFamily;
     for (const ScoredScene& x : scenes) {
@@ -119,23 +125,12 @@ void Report::families(const std::vector<ScoredScene>& scenes) {
         (x.entry.set == Set::Tuning ? pair.first : pair.second).add(x.score);
     }
     blank();
-    line("per family, tuning | validation:");
-    line("%-16s %13s %13s %13s %13s %13s %13s %13s", "family", "scenes", "tracked %", "false", "merged", "hh50 mm",
-         "hh95 mm", "cover %");
+    line("per family, tuning (T) and validation (V):");
+    sceneHeader();
     for (const auto& [family, pair] : byFamily) {
-        const SceneScore &t = pair.first, &v = pair.second;
-        auto pair2 = [](const SceneScore& a, const SceneScore& b, auto figure) {
-            return format("%6s|%-6s", a.scenes ? figure(a).c_str() : "", b.scenes ? figure(b).c_str() : "");
-        };
-        auto tracked = [](const SceneScore& s) { return format("%.1f", share(s.trackedFrames, s.visibleFrames)); };
-        auto falseUsers = [](const SceneScore& s) { return format("%d", s.falseUsers); };
-        auto merged = [](const SceneScore& s) { return format("%d", s.mergedPersons); };
-        auto hh50 = [](const SceneScore& s) { return length(worstHeadHands(s, 0.5), ""); };
-        auto hh95 = [](const SceneScore& s) { return length(worstHeadHands(s, 0.95), ""); };
-        auto cover = [](const SceneScore& s) { return format("%.1f", share(s.reportedJoints, s.visibleJoints)); };
-        line("%-16s %6d|%-6d %s %s %s %s %s %s", family.c_str(), t.scenes, v.scenes, pair2(t, v, tracked).c_str(),
-             pair2(t, v, falseUsers).c_str(), pair2(t, v, merged).c_str(), pair2(t, v, hh50).c_str(),
-             pair2(t, v, hh95).c_str(), pair2(t, v, cover).c_str());
+        auto scenesOf = [](const SceneScore& s) { return format("%d scene%s", s.scenes, s.scenes > 1 ? "s" : ""); };
+        if (pair.first.scenes) row(scenesOf(pair.first), Set::Tuning, family, pair.first);
+        if (pair.second.scenes) row(scenesOf(pair.second), Set::Validation, family, pair.second);
     }
 }
 

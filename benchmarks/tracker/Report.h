@@ -30,6 +30,7 @@ public:
                  int scenesLeftOut);
 
 private:
+    void row(const std::string& name, Set set, const std::string& family, const SceneScore& s);
     void realFrameTargets(const RealFramesResult& real);
 
     std::string text_;

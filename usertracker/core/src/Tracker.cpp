@@ -11,6 +11,7 @@
 #include "Segmentation.h"
 #include "SkeletonFit.h"
 #include "UserState.h"
+#include "UserStateMachine.h"
 #include "UserTracks.h"
 #include "VecMath.h"
 
@@ -22,16 +23,12 @@ constexpr uint64_t kMaxFrameGapUs = 1000000;
 constexpr int kFloorRefitFrames = 150;
 constexpr uint64_t kStartupFrames = 6;
 constexpr int kFloorSearchFrames = 10;
-constexpr int kCalibrationFramesNeeded = 1;
-constexpr int kCalibrationTimeoutFrames = 10;  // about 0.33 s, then the client may ask again
-constexpr int kPoseFrames = 4;
 constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
 constexpr float kTypicalHeightMm = 1700.0f;  // a body's height before anything is measured
 constexpr float kWalkingMmPerS = 350.0f;
 constexpr float kWalkSmoothing = 0.08f;
 constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
 constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced is a step back
-const char* const kPoseName = "Psi";
 
 CameraModel sanitized(CameraModel c) {
     const CameraModel defaults;
@@ -63,7 +60,8 @@ struct Tracker::Impl {
           unknown(cells.count(), 0),
           owned(cells.count(), 0),
           frameDepth(static_cast<size_t>(camera.width) * camera.height, 0),
-          labels(frameDepth.size(), 0) {
+          labels(frameDepth.size(), 0),
+          machine(events) {
         config.smoothing = clampSmoothing(config.smoothing);
         events.reserve(256);
         for (UserState& u : users) configureFilters(u);
@@ -72,12 +70,12 @@ struct Tracker::Impl {
     void processFrame(const uint16_t* depth, uint64_t timestampUs);
     void classifyCells();
     void applyTrackChanges(const TrackChanges& changes);
-    void startRequestedCalibrations();
     void advanceUser(UserId id, int track, float dtSeconds);
-    void advanceCalibration(UserId id, UserState& u);
+    TrackerEvent::Status calibrationVerdict(const UserState& u, float* height) const;
     void refineHeight(UserState& u);
     void updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds);
     void advancePoseDetection(UserId id, UserState& u);
+    void loseAll();
     void updateOutput(UserState& u, float dtSeconds);
     const uint16_t* currentLabels() const;
     void configureFilters(UserState& u) const;
@@ -85,8 +83,10 @@ struct Tracker::Impl {
         users[id] = UserState{};
         configureFilters(users[id]);
     }
-    void raise(TrackerEvent::Kind kind, UserId id, bool success = false, const char* pose = "") {
-        TrackerEvent e{kind, id, success, pose};
+    void raise(TrackerEvent::Kind kind, UserId id) {
+        TrackerEvent e;
+        e.kind = kind;
+        e.user = id;
         events.push_back(e);
     }
     UserState* state(UserId id) {
@@ -110,6 +110,7 @@ struct Tracker::Impl {
     mutable bool labelsCurrent = true;
     std::array<UserState, kMaxUsers + 1> users;
     std::vector<TrackerEvent> events;
+    UserStateMachine machine;
     uint64_t frames = 0;
     uint64_t clockUs = 0, lastTimestampUs = 0;
 };
@@ -168,7 +169,6 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     if (frames + 1 >= kStartupFrames) background.update(cells, owned.data());
 
     applyTrackChanges(changes);
-    startRequestedCalibrations();
     const float dtSeconds = static_cast<float>(dt) * 1e-6f;
     for (UserId id = 1; id <= kMaxUsers; ++id) {
         const int t = tracks.trackOfUser(id);
@@ -182,7 +182,7 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
 void Tracker::Impl::applyTrackChanges(const TrackChanges& changes) {
     for (int k = 0; k < changes.lostCount; ++k) {
         const UserId id = changes.lostUsers[k];
-        if (users[id].calibrating) raise(TrackerEvent::Kind::CalibrationEnd, id, false);
+        machine.lose(id, users[id]);
         raise(TrackerEvent::Kind::LostUser, id);
         resetUser(id);
     }
@@ -193,32 +193,33 @@ void Tracker::Impl::applyTrackChanges(const TrackChanges& changes) {
     }
 }
 
-void Tracker::Impl::startRequestedCalibrations() {
+void Tracker::Impl::loseAll() {
     for (UserId id = 1; id <= kMaxUsers; ++id) {
-        UserState& u = users[id];
-        if (!u.calibrationRequested) continue;
-        u.calibrationRequested = false;
         if (tracks.trackOfUser(id) < 0) continue;
-        u.calibrating = true;
-        u.calibrationFrames = u.measuredFrames = 0;
-        u.measuredHeightSum = 0;
-        raise(TrackerEvent::Kind::CalibrationStart, id);
+        machine.lose(id, users[id]);
+        raise(TrackerEvent::Kind::LostUser, id);
     }
 }
 
 void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     UserState& u = users[id];
-    if (!u.calibrating && !u.tracking && !u.poseDetecting) return;
+    machine.startRequestedCalibration(id, u);
+    if (!u.calibrating() && !u.tracking() && !u.poseDetecting()) return;
     int count = 0;
     const int* members = tracks.cellsOf(track, &count);
     const float seen = u.fit.valid ? standingHeight(u.fit.view) : 0.0f;
-    const BodyMeasures body = u.calibrated ? u.body : BodyMeasures::fromHeight(seen > 0 ? seen : kTypicalHeightMm);
+    const BodyMeasures body = u.calibrated() ? u.body : BodyMeasures::fromHeight(seen > 0 ? seen : kTypicalHeightMm);
     updateFacing(u, tracks.track(track).velocity, dtSeconds);
     fitter.fit(cells, members, count, floor, body, u.facing, u.fit.valid ? &u.fit : nullptr, u.fit);
-    if (u.calibrating) advanceCalibration(id, u);
-    if (u.poseDetecting) advancePoseDetection(id, u);
-    if (u.calibrated) refineHeight(u);
-    if (u.tracking) updateOutput(u, dtSeconds);
+    u.fitFrame = frames + 1;
+    if (u.calibrating()) {
+        float height = 0;
+        const TrackerEvent::Status verdict = calibrationVerdict(u, &height);
+        machine.calibrationFrame(id, u, verdict, height);
+    }
+    if (u.poseDetecting()) advancePoseDetection(id, u);
+    if (u.calibrated()) refineHeight(u);
+    if (u.tracking()) updateOutput(u, dtSeconds);
 }
 
 void Tracker::Impl::refineHeight(UserState& u) {
@@ -243,39 +244,36 @@ void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, flo
     u.facing = normalized(lerp(u.facing, target, rate), {0, 0, -1});
 }
 
-void Tracker::Impl::advanceCalibration(UserId id, UserState& u) {
-    ++u.calibrationFrames;
-    const float height = standingHeight(u.fit.view);
-    const BodyMeasures guess = BodyMeasures::fromHeight(height);
-    const bool measurable = u.fit.valid && isMeasurable(u.fit.view);
-    const bool posed = !config.needPoseForCalibration || isPsiPose(u.fit.skeleton, guess);
-    if (measurable && posed) {
-        ++u.measuredFrames;
-        u.measuredHeightSum += height;
+namespace {
+
+// What keeps a body's view from being measured, in the order a person would fix it.
+TrackerEvent::Status viewHindrance(const BodyView& v, bool valid) {
+    using Status = TrackerEvent::Status;
+    if (!valid) return Status::NoBody;
+    if (v.cutAtTop) return Status::CutAtTop;
+    if (v.cutAtSide) return Status::CutAtSide;
+    if (!v.headFound) return Status::NoHead;
+    if (!isMeasurable(v)) return Status::BodyHidden;
+    return Status::Ok;
+}
+
+}  // namespace
+
+// The calibration criterion for this frame, with the pose when it is needed.
+TrackerEvent::Status Tracker::Impl::calibrationVerdict(const UserState& u, float* height) const {
+    *height = standingHeight(u.fit.view);
+    const TrackerEvent::Status hindrance = viewHindrance(u.fit.view, u.fit.valid);
+    if (hindrance != TrackerEvent::Status::Ok) return hindrance;
+    if (config.needPoseForCalibration && !isPsiPose(u.fit.skeleton, BodyMeasures::fromHeight(*height))) {
+        return TrackerEvent::Status::NotInPose;
     }
-    if (u.measuredFrames >= kCalibrationFramesNeeded) {
-        u.body = BodyMeasures::fromHeight(u.measuredHeightSum / u.measuredFrames);
-        u.calibrating = false;
-        u.calibrated = true;
-        raise(TrackerEvent::Kind::CalibrationEnd, id, true);
-    } else if (u.calibrationFrames >= kCalibrationTimeoutFrames) {
-        u.calibrating = false;
-        raise(TrackerEvent::Kind::CalibrationEnd, id, false);
-    }
+    return TrackerEvent::Status::Ok;
 }
 
 void Tracker::Impl::advancePoseDetection(UserId id, UserState& u) {
-    const BodyMeasures guess = u.calibrated ? u.body : BodyMeasures::fromHeight(u.fit.view.top);
-    if (isPsiPose(u.fit.skeleton, guess)) {
-        if (++u.poseFrames == kPoseFrames) {
-            u.inPose = true;
-            raise(TrackerEvent::Kind::PoseDetected, id, true, kPoseName);
-        }
-    } else {
-        if (u.inPose) raise(TrackerEvent::Kind::OutOfPose, id, false, kPoseName);
-        u.inPose = false;
-        u.poseFrames = 0;
-    }
+    const BodyMeasures guess = u.calibrated() ? u.body : BodyMeasures::fromHeight(u.fit.view.top);
+    const bool inPose = u.fit.valid && isPsiPose(u.fit.skeleton, guess);
+    machine.poseFrame(id, u, inPose, viewHindrance(u.fit.view, u.fit.valid));
 }
 
 void Tracker::Impl::updateOutput(UserState& u, float dtSeconds) {
@@ -367,44 +365,39 @@ const uint16_t* Tracker::labels() const { return impl_->currentLabels(); }
 const CameraModel& Tracker::camera() const { return impl_->camera; }
 
 void Tracker::requestCalibration(UserId id, bool force) {
-    UserState* u = impl_->state(id);
-    if (u == nullptr || (!force && (u->calibrating || u->calibrationRequested))) return;
-    u->calibrationRequested = true;
+    if (UserState* u = impl_->state(id)) impl_->machine.requestCalibration(id, *u, force);
 }
 
 void Tracker::abortCalibration(UserId id) {
-    if (UserState* u = impl_->state(id)) u->calibrationRequested = u->calibrating = false;
+    if (UserState* u = impl_->state(id)) impl_->machine.abortCalibration(id, *u);
 }
 
 bool Tracker::isCalibrating(UserId id) const {
     const UserState* u = impl_->state(id);
-    return u != nullptr && (u->calibrating || u->calibrationRequested);
+    return u != nullptr && u->calibrating();
 }
 
 bool Tracker::isCalibrated(UserId id) const {
     const UserState* u = impl_->state(id);
-    return u != nullptr && u->calibrated;
+    return u != nullptr && u->calibrated();
 }
 
-void Tracker::startTracking(UserId id) {
+bool Tracker::startTracking(UserId id) {
     UserState* u = impl_->state(id);
-    if (u == nullptr || !u->calibrated || u->tracking) return;
-    u->tracking = true;
-    for (OneEuroFilter& f : u->filters) f.reset();
-    u->output = u->fit.skeleton;
+    return u != nullptr && impl_->machine.startTracking(*u, impl_->frames);
 }
 
 void Tracker::stopTracking(UserId id) {
-    if (UserState* u = impl_->state(id)) u->tracking = false;
+    if (UserState* u = impl_->state(id)) impl_->machine.stopTracking(*u);
 }
 
 void Tracker::reset(UserId id) {
-    if (impl_->state(id) != nullptr) impl_->resetUser(id);
+    if (UserState* u = impl_->state(id)) impl_->machine.reset(id, *u);
 }
 
 bool Tracker::isTracking(UserId id) const {
     const UserState* u = impl_->state(id);
-    return u != nullptr && u->tracking;
+    return u != nullptr && u->tracking();
 }
 
 bool Tracker::jointActive(Joint joint) const {
@@ -422,7 +415,7 @@ bool Tracker::jointActive(Joint joint) const {
 
 JointEstimate Tracker::joint(UserId id, Joint joint) const {
     const UserState* u = impl_->state(id);
-    if (u == nullptr || !u->tracking || !jointActive(joint)) return {};
+    if (u == nullptr || !u->tracking() || !jointActive(joint)) return {};
     return u->output[static_cast<int>(joint)];
 }
 
@@ -434,23 +427,24 @@ void Tracker::setSmoothing(float factor) {
 }
 
 void Tracker::startPoseDetection(UserId id) {
-    if (UserState* u = impl_->state(id)) {
-        u->poseDetecting = true;
-        u->inPose = false;
-        u->poseFrames = 0;
-    }
+    if (UserState* u = impl_->state(id)) impl_->machine.startPoseDetection(*u);
 }
 
 void Tracker::stopPoseDetection(UserId id) {
-    if (UserState* u = impl_->state(id)) {
-        u->poseDetecting = false;
-        u->inPose = false;
-        u->poseFrames = 0;
-    }
+    if (UserState* u = impl_->state(id)) impl_->machine.stopPoseDetection(*u);
 }
 
 void Tracker::setNeedPoseForCalibration(bool need) { impl_->config.needPoseForCalibration = need; }
 
 bool Tracker::needPoseForCalibration() const { return impl_->config.needPoseForCalibration; }
+
+void Tracker::restart(const CameraModel& camera) {
+    impl_->loseAll();
+    std::vector<TrackerEvent> pending;
+    pending.swap(impl_->events);
+    const TrackerConfig config = impl_->config;
+    impl_ = std::make_unique<Impl>(camera, config);
+    impl_->events.insert(impl_->events.end(), pending.begin(), pending.end());
+}
 
 }  // namespace usertracker

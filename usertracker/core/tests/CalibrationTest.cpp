@@ -26,10 +26,13 @@ Scene one(float x, float z, Arm left = Arm::Down, Arm right = Arm::Down, float h
     return s;
 }
 
+// What happened to one user, without the progress reported every frame.
 std::vector<Kind> kindsFor(const Harness& h, UserId id) {
     std::vector<Kind> out;
-    for (const auto& e : h.events())
-        if (e.event.user == id) out.push_back(e.event.kind);
+    for (const auto& e : h.events()) {
+        const Kind k = e.event.kind;
+        if (e.event.user == id && k != Kind::PoseInProgress && k != Kind::CalibrationInProgress) out.push_back(k);
+    }
     return out;
 }
 

@@ -44,11 +44,9 @@ struct NodeEvents {
     CallbackList<XnModuleStateChangedHandler> generationRunning;
     CallbackList<XnModuleStateChangedHandler> jointConfiguration;
 
-    // Raises the callbacks of both styles for one event of the tracker core. The
-    // core tells only whether a calibration succeeded: failures are reported with
-    // failureStatus.
-    void raise(const usertracker::TrackerEvent& event,
-               XnCalibrationStatus failureStatus = XN_CALIBRATION_STATUS_TIMEOUT_FAIL);
+    // Raises the callbacks of both styles for one event of the tracker core, with
+    // OpenNI's status for the core's.
+    void raise(const usertracker::TrackerEvent& event);
 
     static void notify(CallbackList<XnModuleStateChangedHandler>& list);
 };

@@ -194,9 +194,6 @@ XnStatus SkeletonCapability::AbortCalibration(XnUserID user) {
     if (!toCoreUser(user, &id) || !node_.tracker().hasUser(id)) {
         return XN_STATUS_NO_SUCH_USER;
     }
-    if (node_.tracker().isCalibrating(id)) {
-        node_.noteAbortedCalibration(id);
-    }
     node_.tracker().abortCalibration(id);
     return XN_STATUS_OK;
 }
@@ -209,8 +206,13 @@ XnStatus SkeletonCapability::LoadCalibrationData(XnUserID, XnUInt32) { return XN
 XnStatus SkeletonCapability::ClearCalibrationData(XnUInt32) { return XN_STATUS_OK; }
 XnBool SkeletonCapability::IsCalibrationData(XnUInt32) { return FALSE; }
 
+// Tracking needs a calibration.
 XnStatus SkeletonCapability::StartTracking(XnUserID user) {
-    return withUser(user, &usertracker::Tracker::startTracking);
+    UserId id;
+    if (!toCoreUser(user, &id) || !node_.tracker().hasUser(id)) {
+        return XN_STATUS_NO_SUCH_USER;
+    }
+    return node_.tracker().startTracking(id) ? XN_STATUS_OK : XnStatus{XN_STATUS_INVALID_OPERATION};
 }
 
 XnStatus SkeletonCapability::StopTracking(XnUserID user) {

@@ -12,6 +12,8 @@ namespace {
 
 using usertracker::UserId;
 
+constexpr std::size_t kQueuedEvents = 256;  // room for a few frames of every user's events
+
 bool named(const XnChar* name, const char* expected) {
     return name != nullptr && std::strcmp(name, expected) == 0;
 }
@@ -31,6 +33,7 @@ UserTrackerNode::UserTrackerNode(const xn::DepthGenerator& depth)
       tracker_(std::make_unique<usertracker::Tracker>(cameraOf(depth_), config_)),
       skeleton_(*this),
       poseDetection_(*this) {
+    queue_.reserve(kQueuedEvents);
     XnMapOutputMode mode;
     if (depth_.GetMapOutputMode(mode) == XN_STATUS_OK) {
         fps_ = mode.nFPS;
@@ -88,9 +91,7 @@ void UserTrackerNode::setProfile(usertracker::SkeletonProfile profile) {
 // A new frame size (another output mode) needs a tracker of that size; the
 // users of the old one are reported lost with the first frame of the new size.
 void UserTrackerNode::resizeTo(const usertracker::CameraModel& camera) {
-    droppedUserCount_ = tracker_->users(droppedUsers_.data(), usertracker::kMaxUsers);
-    abortedCalibrations_.fill(false);
-    tracker_ = std::make_unique<usertracker::Tracker>(camera, config_);
+    tracker_->restart(camera);
     for (std::vector<XnLabel>& mask : userMasks_) {
         mask.clear();
     }
@@ -240,59 +241,29 @@ XnStatus UserTrackerNode::UpdateData() {
     tracker_->processFrame(depth, timestamp_);
     ++frameId_;
     newFrame_ = true;
-
-    using Kind = usertracker::TrackerEvent::Kind;
-    for (int i = 0; i < droppedUserCount_; ++i) {
-        const UserId id = droppedUsers_[i];
-        if (calibrationStarted_[id]) {
-            raise(usertracker::TrackerEvent{Kind::CalibrationEnd, id, false, {}}, XN_CALIBRATION_STATUS_NO_USER);
-        }
-        raise(usertracker::TrackerEvent{Kind::LostUser, id, false, {}});
-    }
-    droppedUserCount_ = 0;
-    raiseAbortedCalibrations();
-    tracker_->drainEvents(drained_);
-    for (const usertracker::TrackerEvent& event : drained_) {
-        raise(event);
-    }
-    if (!events_.calibrationInProgress.empty()) {
-        raiseCalibrationProgress();
-    }
+    queueTrackerEvents();
+    deliverQueuedEvents();
     return XN_STATUS_OK;
 }
 
-void UserTrackerNode::raiseAbortedCalibrations() {
-    for (int user = 1; user <= usertracker::kMaxUsers; ++user) {
-        if (!abortedCalibrations_[static_cast<std::size_t>(user)]) {
-            continue;
-        }
-        abortedCalibrations_[static_cast<std::size_t>(user)] = false;
-        const usertracker::TrackerEvent end{usertracker::TrackerEvent::Kind::CalibrationEnd,
-                                            static_cast<UserId>(user), false, {}};
-        raise(end, XN_CALIBRATION_STATUS_MANUAL_ABORT);
-    }
+void UserTrackerNode::queueTrackerEvents() {
+    tracker_->drainEvents(drained_);
+    queue_.insert(queue_.end(), drained_.begin(), drained_.end());
 }
 
-void UserTrackerNode::raise(const usertracker::TrackerEvent& event, XnCalibrationStatus failureStatus) {
-    using Kind = usertracker::TrackerEvent::Kind;
-    if (event.user >= 1 && event.user <= usertracker::kMaxUsers) {
-        bool& started = calibrationStarted_[event.user];
-        if (event.kind == Kind::CalibrationStart) started = true;
-        if (event.kind == Kind::CalibrationEnd || event.kind == Kind::LostUser) started = false;
+// Each event is copied out before it is raised: a handler's nested update may
+// grow the queue.
+void UserTrackerNode::deliverQueuedEvents() {
+    if (delivering_) {
+        return;
     }
-    events_.raise(event, failureStatus);
-}
-
-void UserTrackerNode::raiseCalibrationProgress() {
-    for (int user = 1; user <= usertracker::kMaxUsers; ++user) {
-        const auto id = static_cast<UserId>(user);
-        if (!calibrationStarted_[id] || !tracker_->isCalibrating(id)) {
-            continue;
-        }
-        events_.calibrationInProgress.raise([&](XnModuleCalibrationInProgress h, void* cookie) {
-            if (h != nullptr) h(id, XN_CALIBRATION_STATUS_OK, cookie);
-        });
+    delivering_ = true;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const usertracker::TrackerEvent event = queue_[i];
+        events_.raise(event);
     }
+    queue_.clear();
+    delivering_ = false;
 }
 
 XnUInt32 UserTrackerNode::GetDataSize() { return 0; }

@@ -33,9 +33,6 @@ public:
     void setNeedPose(bool need);
     void setSmoothing(float factor);
     void setProfile(usertracker::SkeletonProfile profile);
-    // The core ends an aborted calibration silently; the node reports it as a
-    // failed one (XN_CALIBRATION_STATUS_MANUAL_ABORT) with the next frame.
-    void noteAbortedCalibration(usertracker::UserId id) { abortedCalibrations_[id] = true; }
 
     // Production node.
     XnBool IsCapabilitySupported(const XnChar* strCapabilityName) override;
@@ -80,16 +77,19 @@ private:
     static usertracker::CameraModel cameraOf(xn::DepthGenerator& depth);
     static void XN_CALLBACK_TYPE onDepthNewData(XnNodeHandle node, void* cookie);
     void resizeTo(const usertracker::CameraModel& camera);
-    void raise(const usertracker::TrackerEvent& event,
-               XnCalibrationStatus failureStatus = XN_CALIBRATION_STATUS_TIMEOUT_FAIL);
-    void raiseAbortedCalibrations();
-    void raiseCalibrationProgress();
+    void queueTrackerEvents();
+    void deliverQueuedEvents();
 
     xn::DepthGenerator depth_;
     XnCallbackHandle depthNewData_ = nullptr;
     usertracker::TrackerConfig config_;
     std::unique_ptr<usertracker::Tracker> tracker_;
     std::vector<usertracker::TrackerEvent> drained_;  // this frame's events, reused frame after frame
+    // Events not yet raised, in order. A handler that updates the context from a
+    // callback gets its frames processed at once; their events join the queue and
+    // are raised after those being raised, by the outermost update.
+    std::vector<usertracker::TrackerEvent> queue_;
+    bool delivering_ = false;
     NodeEvents events_;
     SkeletonCapability skeleton_;
     PoseDetectionCapability poseDetection_;
@@ -105,10 +105,6 @@ private:
     // One user's pixels for GetUserPixels(user != 0), per id so that maps handed
     // out for different users stay valid side by side; [0] for ids naming nobody.
     std::array<std::vector<XnLabel>, usertracker::kMaxUsers + 1> userMasks_;
-    std::array<bool, usertracker::kMaxUsers + 1> abortedCalibrations_{};
-    std::array<bool, usertracker::kMaxUsers + 1> calibrationStarted_{};  // start raised, end not yet
-    std::array<usertracker::UserId, usertracker::kMaxUsers> droppedUsers_{};  // by a new frame size
-    int droppedUserCount_ = 0;
 };
 
 }  // namespace usertracker_module

@@ -26,15 +26,32 @@ struct TrackerEvent {
         NewUser,
         LostUser,
         CalibrationStart,
-        CalibrationEnd,     // success tells the outcome
-        PoseDetected,       // pose names the pose ("Psi")
+        CalibrationEnd,         // success tells the outcome, status why it failed
+        PoseDetected,           // pose names the pose ("Psi")
         OutOfPose,
-        PoseInProgress,
+        PoseInProgress,         // every frame of pose detection until the pose is detected
+        CalibrationInProgress,  // every frame of a calibration that goes on
     };
-    Kind kind;
+    // Why a calibration ended without success, or what holds a calibration or a
+    // pose back in this frame.
+    enum class Status {
+        Ok,
+        TimedOut,    // no measurable frame in the time allowed
+        Aborted,     // abortCalibration, or a forced request restarted it
+        Reset,       // reset() during the calibration
+        UserLost,    // the user left (or the tracker dropped every user)
+        NotInPose,   // the calibration waits for the pose
+        CutAtTop,    // the head is outside the image
+        CutAtSide,   // the image's edge runs through the trunk
+        NoHead,      // no head found at the top of the body
+        BodyHidden,  // too little of the body below the head is in view
+        NoBody,      // the body could not be fitted this frame
+    };
+    Kind kind = Kind::NewUser;
     UserId user = 0;
     bool success = false;
     std::string pose;
+    Status status = Status::Ok;
 };
 
 class Tracker {
@@ -63,12 +80,17 @@ public:
                                               // (made on the first call after a frame)
     const CameraModel& camera() const;
 
-    // Skeleton capability.
+    // Skeleton capability: per user idle, calibrating, calibrated or tracking (see
+    // UserState.h). A calibration that started always ends (CalibrationEnd), also on
+    // abort, reset, a forced restart and the loss of the user; none ends that never
+    // started. Without force, a request for a calibrated user keeps its calibration.
     void requestCalibration(UserId id, bool force);
     void abortCalibration(UserId id);
     bool isCalibrating(UserId id) const;
     bool isCalibrated(UserId id) const;
-    void startTracking(UserId id);
+    // False (and nothing changes) unless the user is calibrated. Joints are reported
+    // from the fit of the current frame, or at confidence 0 until the next frame.
+    bool startTracking(UserId id);
     void stopTracking(UserId id);
     void reset(UserId id);
     bool isTracking(UserId id) const;
@@ -83,6 +105,18 @@ public:
 
     void setNeedPoseForCalibration(bool need);
     bool needPoseForCalibration() const;
+
+    // Depth frames that come mirrored (the sensor's mirror on): tracking runs on the
+    // unmirrored view, and positions, centres of mass and labels are handed out in
+    // the frames' mirrored coordinates; a person's own left stays LeftHand. May
+    // change between any two frames.
+    void setMirrored(bool mirrored);
+    bool mirrored() const;
+
+    // Starts over for frames of another size: every user is lost (their calibrations
+    // end, then LostUser, as when they leave) and the static scene is learned anew.
+    // Settings (pose, smoothing, profile, mirror) stay.
+    void restart(const CameraModel& camera);
 
 private:
     struct Impl;

@@ -5,9 +5,9 @@ namespace {
 std::optional<float> engagedReach(const BodyFrame& body, Hand hand, float userRight) {
     const ArmJoints& arm = body.arm(hand);
     if (!arm.located) return std::nullopt;
-    const float reach = handOffset(arm, userRight).reach;
-    if (!(reach >= kEngageReach)) return std::nullopt;
-    return reach;
+    const HandOffset offset = handOffset(arm, userRight);
+    if (!(offset.reach >= kEngageReach) || !(offset.y >= kEngageLowest)) return std::nullopt;
+    return offset.reach;
 }
 
 Hand other(Hand hand) { return hand == Hand::Left ? Hand::Right : Hand::Left; }

@@ -9,6 +9,9 @@
 // A hand steers only when it is this far in front of its shoulder: hands hanging
 // at the sides, as when walking, leave the pointer alone.
 constexpr float kEngageReach = 0.15f;  // m
+// Nor does a hand lower than this below its shoulder, however far in front: an arm
+// swinging while walking.
+constexpr float kEngageLowest = -0.45f;  // m
 // The other hand takes over only once it is nearer to the screen by this much.
 constexpr float kHandSwitchMargin = 0.08f;  // m
 

@@ -1,5 +1,6 @@
 #include "HandTrack.h"
 
+#include <algorithm>
 #include <cmath>
 
 HandTrack::HandTrack()
@@ -7,6 +8,7 @@ HandTrack::HandTrack()
 
 void HandTrack::reset(const HandOffset& reading, double time) {
     last_ = smoothed_ = reading;
+    recent_[0] = recent_[1] = recent_[2] = reading;
     skipped_ = 0;
     x_.reset(reading.x, time);
     y_.reset(reading.y, time);
@@ -14,6 +16,8 @@ void HandTrack::reset(const HandOffset& reading, double time) {
 }
 
 namespace {
+
+float median3(float a, float b, float c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 float distance(const HandOffset& a, const HandOffset& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.reach - b.reach) * (a.reach - b.reach));
@@ -31,6 +35,12 @@ bool HandTrack::accept(const HandOffset& reading, double time) {
     }
     skipped_ = 0;
     last_ = reading;
-    smoothed_ = HandOffset{x_.filter(reading.x, time), y_.filter(reading.y, time), reach_.filter(reading.reach, time)};
+    recent_[0] = recent_[1];
+    recent_[1] = recent_[2];
+    recent_[2] = reading;
+    const HandOffset middle{median3(recent_[0].x, recent_[1].x, recent_[2].x),
+                            median3(recent_[0].y, recent_[1].y, recent_[2].y),
+                            median3(recent_[0].reach, recent_[1].reach, recent_[2].reach)};
+    smoothed_ = HandOffset{x_.filter(middle.x, time), y_.filter(middle.y, time), reach_.filter(middle.reach, time)};
     return true;
 }

@@ -1,8 +1,12 @@
 #include "PointerSteering.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// A filtered point this close to the monitor's edge is on it.
+constexpr float kOnTheEdge = 0.5f;
 
 // `current` pulled towards `target` only as far as leaves it within `band`.
 ScreenPoint pullWithin(ScreenPoint current, ScreenPoint target, float band) {
@@ -11,6 +15,20 @@ ScreenPoint pullWithin(ScreenPoint current, ScreenPoint target, float band) {
     if (!(d > band)) return current;
     const float share = (d - band) / d;
     return ScreenPoint{current.x + dx * share, current.y + dy * share};
+}
+
+// Where the target is on an edge of the monitor, so is the point: the band must not
+// keep the pointer off the edges and corners.
+float onEdge(float point, float target, float first, float last) {
+    if (target <= first + kOnTheEdge) return first;
+    if (target >= last - kOnTheEdge) return last;
+    return point;
+}
+
+ScreenPoint clampTo(const ScreenRect& monitor, ScreenPoint p) {
+    const float right = monitor.x + monitor.width - 1.0f, bottom = monitor.y + monitor.height - 1.0f;
+    return ScreenPoint{std::clamp(p.x, static_cast<float>(monitor.x), std::max(right, static_cast<float>(monitor.x))),
+                       std::clamp(p.y, static_cast<float>(monitor.y), std::max(bottom, static_cast<float>(monitor.y)))};
 }
 
 }  // namespace
@@ -69,6 +87,7 @@ const SteeringOutput& PointerSteering::update(const BodyFrame& body, const Scree
     const bool newSource = !hand_ || *hand_ != *chosen;
     if (newSource) {
         track_.reset(reading, body.time);
+        press_.restart();
     } else if (!track_.accept(reading, body.time)) {
         missing(body.time);
         return out_;
@@ -83,11 +102,11 @@ void PointerSteering::steer(const BodyFrame& body, const ScreenRect& monitor, bo
     const HandOffset offset = handOffset(body.arm(*hand_), userRight_);
     const Zone zone = zoneFor(settings_, *hand_, arm_.metres());
     const ScreenPoint raw = mapZoneToMonitor(zone, offset, monitor);
-    const ScreenPoint filtered = smooth(raw, body.time, newSource);
+    const ScreenPoint filtered = smooth(raw, body.time, newSource, monitor);
 
     const PressDetector::Result press = press_.update(body.time, true, track_.smoothed());
     updateHold(press, filtered);
-    const ScreenPoint shown = out_.holding ? holdPoint_ : ease_.apply(filtered);
+    const ScreenPoint shown = out_.holding ? holdPoint_ : clampTo(monitor, ease_.apply(filtered));
 
     out_.steering = true;
     out_.hand = *hand_;
@@ -109,7 +128,7 @@ void PointerSteering::steer(const BodyFrame& body, const ScreenRect& monitor, bo
     shownOnce_ = true;
 }
 
-ScreenPoint PointerSteering::smooth(ScreenPoint raw, double time, bool newSource) {
+ScreenPoint PointerSteering::smooth(ScreenPoint raw, double time, bool newSource, const ScreenRect& monitor) {
     if (newSource) {
         filterX_.reset(raw.x, time);
         filterY_.reset(raw.y, time);
@@ -119,6 +138,8 @@ ScreenPoint PointerSteering::smooth(ScreenPoint raw, double time, bool newSource
     }
     const ScreenPoint filtered{filterX_.filter(raw.x, time), filterY_.filter(raw.y, time)};
     steadied_ = pullWithin(steadied_, filtered, kStillBand);
+    steadied_.x = onEdge(steadied_.x, filtered.x, monitor.x, monitor.x + monitor.width - 1.0f);
+    steadied_.y = onEdge(steadied_.y, filtered.y, monitor.y, monitor.y + monitor.height - 1.0f);
     return steadied_;
 }
 
@@ -128,6 +149,8 @@ void PointerSteering::updateHold(const PressDetector::Result& press, ScreenPoint
     if (!out_.holding && pushing && (!press_.pressed() || press.down)) {
         out_.holding = true;
         holdPoint_ = shownAt(press.pushStart);
+        if (std::hypot(holdPoint_.x - out_.pointer.x, holdPoint_.y - out_.pointer.y) > kHoldReturn)
+            holdPoint_ = out_.pointer;
         return;
     }
     if (!out_.holding) return;

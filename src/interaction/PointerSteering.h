@@ -15,8 +15,11 @@
 #include "PressDetector.h"
 #include "ScreenRect.h"
 
-// The pointer is held from this share of a push on.
+// The pointer is held from this share of a push on, where it was when the push
+// began; unless that is farther than kHoldReturn from where it is (the push was no
+// straight push after all), then where it is: a hold never jumps far.
 constexpr float kHoldProgress = 0.25f;
+constexpr float kHoldReturn = 24.0f;  // px
 // A pressed hand that moves this far (sideways or up and down) from where it
 // pressed drags: the pointer follows it again, m.
 constexpr float kDragStart = 0.04f;
@@ -65,7 +68,7 @@ private:
     void missing(double time);
     void stopSteering(double time);
     void steer(const BodyFrame& body, const ScreenRect& monitor, bool newSource);
-    ScreenPoint smooth(ScreenPoint raw, double time, bool newSource);
+    ScreenPoint smooth(ScreenPoint raw, double time, bool newSource, const ScreenRect& monitor);
     void updateHold(const PressDetector::Result& press, ScreenPoint filtered);
     ScreenPoint shownAt(double time) const;
     void remember(double time, ScreenPoint point);

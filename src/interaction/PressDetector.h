@@ -31,6 +31,8 @@ public:
     // releases a pressed button at once and forgets the push.
     Result update(double time, bool located, const HandOffset& hand);
     bool pressed() const { return pressed_; }
+    // Forgets the push in progress (another hand steers now); a pressed button stays.
+    void restart() { forget(); }
 
 private:
     struct Sample {

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Pixels.h"
 
@@ -64,13 +65,16 @@ public:
         return root_ + "/apps/handpointer/bin/../../../data/openni/config/delvo_config.xml";
     }
 
-    bool start() {
+    // Runs the program with the given arguments.
+    bool start(const std::vector<std::string>& args = {}) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        char* argv[] = {const_cast<char*>(executable_.c_str()), nullptr};
-        const int rc = posix_spawn(&pid_, executable_.c_str(), &actions, nullptr, argv, environ);
+        std::vector<char*> argv{const_cast<char*>(executable_.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, executable_.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0;
     }

@@ -1,5 +1,7 @@
 #include "ButtonRecorder.h"
 
+#include <algorithm>
+
 namespace interactiontest {
 
 ButtonRecorder::ButtonRecorder() : display_(XOpenDisplay(nullptr)) {
@@ -7,11 +9,15 @@ ButtonRecorder::ButtonRecorder() : display_(XOpenDisplay(nullptr)) {
     const int screen = DefaultScreen(display_);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, DisplayWidth(display_, screen),
                             DisplayHeight(display_, screen), 0, CopyFromParent, InputOnly, CopyFromParent,
                             CWOverrideRedirect | CWEventMask, &attributes);
     XMapRaised(display_, window_);
+    XSync(display_, False);
+    // A grab: every pointer event comes here, whatever window opens above.
+    XGrabPointer(display_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
     XSync(display_, False);
 }
 
@@ -29,6 +35,11 @@ const std::vector<ButtonEvent>& ButtonRecorder::events() {
         XNextEvent(display_, &e);
         if (e.type == ButtonPress || e.type == ButtonRelease)
             events_.push_back(ButtonEvent{e.type == ButtonPress, e.xbutton.button, e.xbutton.x_root, e.xbutton.y_root});
+        if (e.type == MotionNotify) {
+            ++moves_;
+            minX_ = std::min(minX_, e.xmotion.x_root), maxX_ = std::max(maxX_, e.xmotion.x_root);
+            minY_ = std::min(minY_, e.xmotion.y_root), maxY_ = std::max(maxY_, e.xmotion.y_root);
+        }
     }
     return events_;
 }

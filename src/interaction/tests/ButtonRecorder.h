@@ -1,7 +1,7 @@
 #pragma once
 // A test X client that receives the pointer's button events wherever they land: an
-// input-only window over the whole screen, above every other window, recording each
-// press and release with its root position.
+// input-only window over the whole screen that grabs the pointer, recording each
+// press and release with its root position, and how far the pointer went.
 #include <X11/Xlib.h>
 
 #include <vector>
@@ -24,11 +24,18 @@ public:
     bool ok() const { return window_ != 0; }
     // Takes in what the server has delivered so far.
     const std::vector<ButtonEvent>& events();
+    // The pointer's smallest and largest root position seen moving (after events()).
+    int leftmost() const { return minX_; }
+    int rightmost() const { return maxX_; }
+    int topmost() const { return minY_; }
+    int bottommost() const { return maxY_; }
+    int moves() const { return moves_; }
 
 private:
     Display* display_;
     Window window_ = 0;
     std::vector<ButtonEvent> events_;
+    int minX_ = 1 << 30, maxX_ = -1, minY_ = 1 << 30, maxY_ = -1, moves_ = 0;
 };
 
 }  // namespace interactiontest

@@ -52,6 +52,7 @@ void addTruth(const scenes::TruthFrame& truth, ReplayFrame& frame) {
     frame.truthKnown = true;
     frame.trueLeft = handOffset(body.left, right);
     frame.trueRight = handOffset(body.right, right);
+    frame.trueArmLength = armLength(body.right);
 }
 
 }  // namespace

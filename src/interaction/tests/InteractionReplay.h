@@ -21,6 +21,7 @@ struct ReplayFrame {
     // The first person's true hand offsets from their shoulders, user frame.
     bool truthKnown = false;
     HandOffset trueLeft, trueRight;
+    float trueArmLength = 0;  // m, the right arm
 };
 
 // The whole recording, one entry per depth frame; false with a message when the

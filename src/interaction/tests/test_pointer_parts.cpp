@@ -29,7 +29,9 @@ class SteeringHand : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(SteeringHand, IsChosen) {
     const ChoiceCase& c = GetParam();
-    BodyFrame body = bodyAt(0, HandOffset{0.1f, -0.1f, std::max(c.rightReach, 0.0f)},
+    // "forward_but_hanging": the right hand 0.3 m forward but 0.5 m below the shoulder.
+    const float rightY = std::string(c.name) == "forward_but_hanging" ? -0.5f : -0.1f;
+    BodyFrame body = bodyAt(0, HandOffset{0.1f, rightY, std::max(c.rightReach, 0.0f)},
                             HandOffset{-0.1f, -0.1f, std::max(c.leftReach, 0.0f)});
     body.left.located = c.leftReach >= 0;
     body.right.located = c.rightReach >= 0;
@@ -49,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"other_takes_over_beyond_margin", 0.4f, 0.3f, kRight, kLeft},
                       ChoiceCase{"current_lowered", 0.3f, 0.05f, kRight, kLeft},
                       ChoiceCase{"raised_but_not_located", 0.3f, -1, kNone, kLeft},
+                      ChoiceCase{"forward_but_hanging", 0.02f, 0.3f, kNone, kNone},
                       ChoiceCase{"nothing_located", -1, -1, kRight, kNone}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 

@@ -9,7 +9,7 @@ void ArmLength::reset() {
 
 void ArmLength::add(const BodyFrame& body) {
     for (const ArmJoints* arm : {&body.left, &body.right}) {
-        if (samples_ >= kArmLengthSamples || !arm->located) continue;
+        if (samples_ >= kArmLengthSamples || !arm->elbowLocated) continue;
         const float length = armLength(*arm);
         if (!(length >= kShortestArm && length <= kLongestArm)) continue;
         sum_ += length;

@@ -7,7 +7,8 @@
 
 struct ArmJoints {
     ofPoint shoulder, elbow, hand;
-    bool located = false;  // all three located with enough confidence
+    bool located = false;       // shoulder and hand located with enough confidence
+    bool elbowLocated = false;  // the elbow too (it is often hidden behind a hand held out)
 };
 
 struct BodyFrame {

@@ -16,7 +16,8 @@ void readArm(XnNodeHandle skeleton, XnUserID id, XnSkeletonJoint shoulder, XnSke
     const bool s = readJoint(skeleton, id, shoulder, arm.shoulder);
     const bool e = readJoint(skeleton, id, elbow, arm.elbow);
     const bool h = readJoint(skeleton, id, hand, arm.hand);
-    arm.located = s && e && h;
+    arm.located = s && h;
+    arm.elbowLocated = arm.located && e;
 }
 
 }  // namespace

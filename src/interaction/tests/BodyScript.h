@@ -27,7 +27,7 @@ inline ArmJoints armAt(float shoulderX, const HandOffset& hand) {
     const float drop = std::sqrt(std::max(325.0f * 325.0f - length * length / 4, 0.0f));
     arm.elbow.set(arm.shoulder.x + dx / 2 + px / pn * drop, arm.shoulder.y + dy / 2 + py / pn * drop,
                   arm.shoulder.z + dz / 2 + pz / pn * drop);
-    arm.located = true;
+    arm.located = arm.elbowLocated = true;
     return arm;
 }
 

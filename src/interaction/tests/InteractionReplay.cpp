@@ -38,7 +38,7 @@ ArmJoints trueArm(const scenes::PersonTruth& p, scenes::Joint shoulder, scenes::
     set(arm.shoulder, p.joints[shoulder].real);
     set(arm.elbow, p.joints[elbow].real);
     set(arm.hand, p.joints[hand].real);
-    arm.located = true;
+    arm.located = arm.elbowLocated = true;
     return arm;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "BodyFrame.h"
 #include "InteractionZone.h"
 
 namespace {
@@ -57,6 +58,48 @@ TEST(ZoneReach, EveryCornerWithinTheArm) {
 
 TEST(ZoneReach, FarthestCornerOfAKnownZone) {
     EXPECT_FLOAT_EQ(farthestCornerDistance(Zone{-0.3f, 0.4f, -0.3f, 0.1f}), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+struct SidesCase {
+    const char* name;
+    float leftShoulderX, rightShoulderX;
+    bool located;
+    float expected;  // with a fallback of 5
+};
+
+class UserSides : public ::testing::TestWithParam<SidesCase> {};
+
+// The user's right in world x, from the shoulders: the sensor may mirror or not.
+TEST_P(UserSides, FromTheShoulders) {
+    const SidesCase& c = GetParam();
+    BodyFrame body;
+    body.left.shoulder.set(c.leftShoulderX, 400, 2000);
+    body.right.shoulder.set(c.rightShoulderX, 400, 2000);
+    body.left.located = body.right.located = c.located;
+    EXPECT_EQ(userRightSign(body, 5), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserSides,
+                         ::testing::Values(SidesCase{"unmirrored", 180, -180, true, -1},
+                                           SidesCase{"mirrored", -180, 180, true, 1},
+                                           SidesCase{"edge_on", 20, -30, true, 5},
+                                           SidesCase{"not_located", -180, 180, false, 5}),
+                         [](const ::testing::TestParamInfo<SidesCase>& info) { return std::string(info.param.name); });
+
+// The offset of a hand in the user's frame, either way the sensor mirrors.
+TEST(HandOffsetOf, AHandToTheUsersRightAndUp) {
+    ArmJoints arm;
+    arm.shoulder.set(-180, 400, 2000);
+    arm.hand.set(-280, 350, 1700);  // 10 cm to world -x, 5 cm down, 30 cm nearer the sensor
+    const HandOffset unmirrored = handOffset(arm, -1), mirrored = handOffset(arm, 1);
+    EXPECT_FLOAT_EQ(unmirrored.x, 0.1f);
+    EXPECT_FLOAT_EQ(mirrored.x, -0.1f);
+    EXPECT_FLOAT_EQ(unmirrored.y, -0.05f);
+    EXPECT_FLOAT_EQ(unmirrored.reach, 0.3f);
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ void Report::targets(const SceneScore& t, const SceneScore& v, const RealFramesR
     const Delay stillV = delay(v.stillFoundAfterS);
     target("standing still from start: user <= 2 s", delayText(t.stillFoundAfterS), delayText(v.stillFoundAfterS),
            stillV.never == 0 && stillV.worst <= 2.0);
+    target("no id switch", format("%d", t.idSwitches), format("%d", v.idSwitches), v.idSwitches == 0);
     target("no id reused within 1 s of its loss", format("%d", t.idsReused), format("%d", v.idsReused),
            v.idsReused == 0);
     const double shareV = share(v.trackedFrames, v.visibleFrames);

@@ -12,7 +12,6 @@ namespace {
 constexpr float kOwnedShare = 0.3f;
 constexpr int kMinOwnedPixels = 200;     // fewer pixels of a person: too little to own
 constexpr int kMinUserPixels = 300;      // a user this small is judged by nothing
-constexpr float kOnNoPersonShare = 0.5f;  // more than this share of its pixels on no one
 constexpr int kUserIdSlots = 256;         // label values counted one by one; above: ignored
 // Label maps fit a recording when every person's pixels with a reading match the truth's
 // count to this many (the rendering is deterministic: any larger difference is a stale cache).
@@ -98,9 +97,12 @@ bool covers(const Ownership& frame, uint32_t user, int person) {
     return owned >= kMinOwnedPixels && owned >= kOwnedShare * frame.personPixels[person];
 }
 
-bool onNoPerson(const Ownership& frame, uint32_t user) {
+bool matchesNoPerson(const Ownership& frame, uint32_t user) {
     const UserShare* u = find(frame, user);
-    return u && u->pixels >= kMinUserPixels && u->onPerson[0] > kOnNoPersonShare * u->pixels;
+    if (!u || u->pixels < kMinUserPixels) return false;
+    for (size_t person = 1; person < u->onPerson.size(); ++person)
+        if (covers(frame, user, int(person))) return false;
+    return true;
 }
 
 }  // namespace bench

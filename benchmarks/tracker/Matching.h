@@ -51,7 +51,8 @@ bool observeFrame(const FramePixels& px, const LabelMaps& labels, const std::vec
 uint32_t ownerOf(const Ownership& frame, int person);
 // Whether the user owns a fair share of the person's pixels.
 bool covers(const Ownership& frame, uint32_t user, int person);
-// A user standing on something that is no person: most of its pixels show no one.
-bool onNoPerson(const Ownership& frame, uint32_t user);
+// A user that is no person's: it covers no one (furniture, the floor, or a piece of a
+// person split off from the user that covers them, such as a raised arm).
+bool matchesNoPerson(const Ownership& frame, uint32_t user);
 
 }  // namespace bench

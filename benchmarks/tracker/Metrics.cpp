@@ -13,7 +13,7 @@ constexpr double kFps = 30.0;
 constexpr int kMinVisiblePixels = 2000;
 constexpr int kWarmUpFrames = 30;        // cost is measured after the first second
 constexpr int kReuseWindowFrames = 30;   // an id back within 1 s of its loss is reused
-constexpr int kFalseUserFrames = 15;     // half a second on no person makes a false user
+constexpr int kFalseUserFrames = 15;     // half a second matching no person makes a false user
 constexpr int kMergedFrames = 5;         // a merge shorter than this is a crossing's blink
 constexpr int kJudgedFrames = 30;        // a person never tracked counts once in view this long
 constexpr int kStillWindowFrames = 60;   // standing still: over the first 2 s ...
@@ -166,7 +166,7 @@ private:
     void countFalseUsers(const Ownership& own) {
         std::map<uint32_t, int> runs;
         for (const UserShare& u : own.users) {
-            if (!onNoPerson(own, u.user)) continue;
+            if (!matchesNoPerson(own, u.user)) continue;
             const int run = runOnNoPerson_[u.user] + 1;
             runs[u.user] = run;
             int& longest = longestOnNoPerson_[u.user];

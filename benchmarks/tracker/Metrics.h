@@ -18,7 +18,7 @@ struct SceneScore {
     int trackedFrames = 0;  // ... and owned by a tracked user
     std::vector<double> trackedAfterS;    // per person that appears: seconds to tracked (-1: never)
     std::vector<double> stillFoundAfterS;  // per person standing still from the start: seconds to a user (-1: never)
-    int falseUsers = 0;     // users that stood on no person for a while
+    int falseUsers = 0;     // users that matched no person for a while (furniture, split-off pieces)
     int mergedPersons = 0;  // persons that shared one user with another person for a while
     int idSwitches = 0;     // a person's user changing to another id
     int idsReused = 0;      // ids handed out again within 1 s of their loss

@@ -136,6 +136,16 @@ TEST(Metrics, EachFaultMovesItsMeasure) {
              record->users.push_back(bench::UserSample{7});
          },
          [](const bench::SceneScore& s) { return s.falseUsers == 1; }},
+        {"a raised arm split off as a user of its own",
+         [](int f, const Rendered& r, bench::FrameRecord* record, std::vector<uint16_t>* users) {
+             onePerPerson(f, r, record, users);
+             const float headY = r.truth[f].persons[0].joints[0].projective.y;
+             for (int i = 0; i < r.width * int(headY); ++i)
+                 if ((*users)[i] == 1 && std::abs(i % r.width - r.truth[f].persons[0].joints[0].projective.x) > 60)
+                     (*users)[i] = 9;
+             record->users.push_back(bench::UserSample{9});
+         },
+         [](const bench::SceneScore& s) { return s.falseUsers == 1; }},
         {"left and right swapped",
          [](int f, const Rendered& r, bench::FrameRecord* record, std::vector<uint16_t>* users) {
              onePerPerson(f, r, record, users);

@@ -7,6 +7,7 @@
 #include "CalibrationCriterion.h"
 #include "DepthCells.h"
 #include "FloorPlane.h"
+#include "Mirror.h"
 #include "PsiPose.h"
 #include "Segmentation.h"
 #include "SkeletonFit.h"
@@ -105,7 +106,7 @@ struct Tracker::Impl {
     UserTracks tracks;
     SkeletonFitter fitter;
     std::vector<uint8_t> foreground, unknown, owned;
-    std::vector<uint16_t> frameDepth;          // this frame, for the full-resolution labels
+    std::vector<uint16_t> frameDepth;          // this frame, unmirrored, for the full-resolution labels
     mutable std::vector<uint16_t> labels;
     mutable bool labelsCurrent = true;
     std::array<UserState, kMaxUsers + 1> users;
@@ -113,6 +114,8 @@ struct Tracker::Impl {
     UserStateMachine machine;
     uint64_t frames = 0;
     uint64_t clockUs = 0, lastTimestampUs = 0;
+    bool mirrored = false;       // the frames to come are mirrored
+    bool frameMirrored = false;  // the last frame was: its results go out mirrored
 };
 
 void Tracker::Impl::configureFilters(UserState& u) const {
@@ -152,6 +155,14 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     if (frames > 0) clockUs += dt;
     lastTimestampUs = timestampUs;
 
+    // The pipeline runs on this frame's copy, unmirrored.
+    frameMirrored = mirrored;
+    if (mirrored) {
+        flipRows(depth, frameDepth.data(), camera.width, camera.height);
+    } else {
+        std::copy(depth, depth + frameDepth.size(), frameDepth.begin());
+    }
+    depth = frameDepth.data();
     cells.update(depth);
     const uint8_t* previous = tracks.labels();
     const bool searching = !floor.known() && frames % kFloorSearchFrames == 0;
@@ -174,7 +185,6 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
         const int t = tracks.trackOfUser(id);
         if (t >= 0) advanceUser(id, t, dtSeconds);
     }
-    std::copy(depth, depth + frameDepth.size(), frameDepth.begin());
     labelsCurrent = false;
     ++frames;
 }
@@ -315,6 +325,7 @@ const uint16_t* Tracker::Impl::currentLabels() const {
             const float cellDepth = cells.depth(cellRow + x / kCellSize);
             out[x] = row[x] != 0 && std::fabs(row[x] - cellDepth) <= Segmentation::jumpMm(cellDepth) ? id : 0;
         }
+        if (frameMirrored) std::reverse(out, out + w);
     }
     return labels.data();
 }
@@ -357,7 +368,8 @@ bool Tracker::hasUser(UserId id) const { return impl_->state(id) != nullptr; }
 Vec3 Tracker::centerOfMass(UserId id) const {
     if (!hasUser(id)) return {};
     const int t = impl_->tracks.trackOfUser(id);
-    return impl_->tracks.track(t).com;
+    const Vec3& com = impl_->tracks.track(t).com;
+    return impl_->frameMirrored ? mirroredPoint(com, impl_->camera) : com;
 }
 
 const uint16_t* Tracker::labels() const { return impl_->currentLabels(); }
@@ -416,7 +428,12 @@ bool Tracker::jointActive(Joint joint) const {
 JointEstimate Tracker::joint(UserId id, Joint joint) const {
     const UserState* u = impl_->state(id);
     if (u == nullptr || !u->tracking() || !jointActive(joint)) return {};
-    return u->output[static_cast<int>(joint)];
+    JointEstimate e = u->output[static_cast<int>(joint)];
+    if (impl_->frameMirrored && e.confidence > 0) {
+        e.position = mirroredPoint(e.position, impl_->camera);
+        e.orientation = mirroredOrientation(e.orientation);
+    }
+    return e;
 }
 
 void Tracker::setProfile(SkeletonProfile profile) { impl_->config.profile = profile; }
@@ -438,13 +455,19 @@ void Tracker::setNeedPoseForCalibration(bool need) { impl_->config.needPoseForCa
 
 bool Tracker::needPoseForCalibration() const { return impl_->config.needPoseForCalibration; }
 
+void Tracker::setMirrored(bool mirrored) { impl_->mirrored = mirrored; }
+
+bool Tracker::mirrored() const { return impl_->mirrored; }
+
 void Tracker::restart(const CameraModel& camera) {
     impl_->loseAll();
     std::vector<TrackerEvent> pending;
     pending.swap(impl_->events);
     const TrackerConfig config = impl_->config;
+    const bool mirrored = impl_->mirrored;
     impl_ = std::make_unique<Impl>(camera, config);
     impl_->events.insert(impl_->events.end(), pending.begin(), pending.end());
+    impl_->mirrored = mirrored;
 }
 
 }  // namespace usertracker

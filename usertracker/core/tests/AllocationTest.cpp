@@ -14,6 +14,7 @@ struct AllocationCase {
     const char* name;
     int people;
     float smoothing;
+    bool mirrorSwitched;  // the sensor's mirror switched on halfway through
 };
 
 class NoAllocation : public ::testing::TestWithParam<AllocationCase> {};
@@ -43,6 +44,7 @@ TEST_P(NoAllocation, PerFrameOnceRunning) {
     const long before = hp::allocationCount();
     float sink = 0;
     for (int f = 30; f < 50; ++f) {
+        if (f == 40) tracker.setMirrored(GetParam().mirrorSwitched);
         tracker.processFrame(frames[f].data(), f * 33333u);
         // A client asking for calibration every frame: events every frame, drained in place.
         usertracker::UserId present[usertracker::kMaxUsers];
@@ -62,7 +64,9 @@ TEST_P(NoAllocation, PerFrameOnceRunning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoAllocation,
-                         ::testing::Values(AllocationCase{"OnePerson", 1, 0.0f}, AllocationCase{"TwoPeopleSmoothed", 2, 0.6f}),
+                         ::testing::Values(AllocationCase{"OnePerson", 1, 0.0f, false},
+                                           AllocationCase{"TwoPeopleSmoothed", 2, 0.6f, false},
+                                           AllocationCase{"MirrorSwitchedOn", 2, 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

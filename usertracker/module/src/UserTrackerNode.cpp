@@ -238,12 +238,20 @@ XnStatus UserTrackerNode::UpdateData() {
         resizeTo(cameraOf(depth_));
     }
     timestamp_ = depth_.GetTimestamp();
+    tracker_->setMirrored(depthMirrored());
     tracker_->processFrame(depth, timestamp_);
     ++frameId_;
     newFrame_ = true;
     queueTrackerEvents();
     deliverQueuedEvents();
     return XN_STATUS_OK;
+}
+
+// Read every frame (two calls into the depth node): the mirror may be switched at
+// any time, and not every depth node announces it.
+bool UserTrackerNode::depthMirrored() const {
+    const XnNodeHandle node = depth_.GetHandle();
+    return xnIsCapabilitySupported(node, XN_CAPABILITY_MIRROR) && xnIsMirrored(node);
 }
 
 void UserTrackerNode::queueTrackerEvents() {

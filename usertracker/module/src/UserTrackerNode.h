@@ -77,6 +77,7 @@ private:
     static usertracker::CameraModel cameraOf(xn::DepthGenerator& depth);
     static void XN_CALLBACK_TYPE onDepthNewData(XnNodeHandle node, void* cookie);
     void resizeTo(const usertracker::CameraModel& camera);
+    bool depthMirrored() const;
     void queueTrackerEvents();
     void deliverQueuedEvents();
 

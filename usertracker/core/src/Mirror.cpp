@@ -1,0 +1,29 @@
+#include "Mirror.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace usertracker {
+
+void flipRows(const uint16_t* in, uint16_t* out, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        const uint16_t* row = in + static_cast<std::size_t>(y) * width;
+        std::reverse_copy(row, row + width, out + static_cast<std::size_t>(y) * width);
+    }
+}
+
+// With x_real = (x / width - 0.5) * z * 2 tan(fovH / 2) (CameraModel), the flipped
+// pixel gives -x_real - z * 2 tan(fovH / 2) / width.
+Vec3 mirroredPoint(const Vec3& p, const CameraModel& camera) {
+    const double xToZ = 2.0 * std::tan(camera.fovH / 2.0);
+    return {static_cast<float>(-p.x - p.z * xToZ / camera.width), p.y, p.z};
+}
+
+std::array<float, 9> mirroredOrientation(const std::array<float, 9>& r) {
+    std::array<float, 9> m = r;
+    for (std::size_t i : {1u, 2u, 3u, 6u}) m[i] = -m[i];  // one of row and column is x
+    return m;
+}
+
+}  // namespace usertracker

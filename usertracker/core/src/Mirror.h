@@ -1,0 +1,22 @@
+#pragma once
+// A mirrored sensor (OpenNI's mirror on) hands out frames flipped left to right.
+// The tracker works on the unmirrored view and hands its results back mirrored.
+#include <array>
+#include <cstdint>
+
+#include "usertracker/Types.h"
+
+namespace usertracker {
+
+// out = in with every row reversed (also the way back); width*height values each.
+void flipRows(const uint16_t* in, uint16_t* out, int width, int height);
+
+// A real-world point seen in the mirrored image: the point of the flipped pixel,
+// x' = width - 1 - x, at the same depth.
+Vec3 mirroredPoint(const Vec3& p, const CameraModel& camera);
+
+// A joint's row-major rotation in the mirrored world: reflected, with the body's
+// lateral axis turned so that it stays a rotation (M R M, M the flip of x).
+std::array<float, 9> mirroredOrientation(const std::array<float, 9>& rotation);
+
+}  // namespace usertracker

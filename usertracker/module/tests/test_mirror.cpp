@@ -1,0 +1,131 @@
+// A depth node whose mirror is on hands out frames flipped left to right, and its
+// clients read joints in those frames' coordinates. The person's own left hand is
+// XN_SKEL_LEFT_HAND either way, also when the mirror is switched while tracking.
+#include <gtest/gtest.h>
+
+#include <XnPropNames.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "CalibrationFlow.h"
+#include "EventLog.h"
+#include "GroundTruth.h"
+#include "UserNodeRig.h"
+
+namespace usertracker_module_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr double kFovH = 1.0144686;  // the mock depth node's (MockDepthRig)
+constexpr XnUInt32 kWidth = 640, kHeight = 480;
+
+// A real-world point as the mirrored image shows it: the flipped pixel's point.
+scenes::Vec3 mirrored(const scenes::Vec3& p) {
+    const double xToZ = 2.0 * std::tan(kFovH / 2.0);
+    return {static_cast<float>(-p.x - p.z * xToZ / kWidth), p.y, p.z};
+}
+
+float distance(const XnVector3D& a, const scenes::Vec3& b) {
+    return std::sqrt((a.X - b.x) * (a.X - b.x) + (a.Y - b.y) * (a.Y - b.y) + (a.Z - b.z) * (a.Z - b.z));
+}
+
+float median(std::vector<float> v) {
+    if (v.empty()) return 1e9f;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+constexpr XnUInt32 kStanding = 150, kLastFrame = 200;  // standing still at 5 s; walking out
+
+// Where the user's label pixels lie on average, in x.
+double meanLabelX(xn::UserGenerator& user) {
+    const LabelMap labels = userPixels(user, 1);
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < labels.pixels(); ++i) {
+        if (labels.data[i] != 1) continue;
+        sum += static_cast<double>(i % labels.width);
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<double>(count) : -1.0;
+}
+
+struct MirrorCase {
+    const char* name;
+    bool mirrorAtStart;
+    XnUInt32 switchAt;  // the frame from which the mirror is the other way; 0 never
+};
+
+// The walk-through played into a mock depth node, mirrored while the node says so:
+// hands, centre of mass and label map in the mirrored frames' coordinates.
+TEST(Mirror, HandsKeepTheirNames) {
+    const MirrorCase cases[] = {
+        {"on", true, 0},
+        {"switched on while tracked", false, 120},
+        {"switched off while tracked", true, 120},
+    };
+    std::vector<scenes::TruthFrame> truth;
+    std::string error;
+    ASSERT_TRUE(scenes::readTruthFile(scenePath("ut_walk_through.truth"), &truth, &error)) << error;
+    for (const MirrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackRig source;
+        ASSERT_EQ(source.open(scenePath("ut_walk_through.oni")), "");
+        MockDepthRig rig;
+        ASSERT_EQ(rig.open(), "");
+        ASSERT_EQ(rig.depth.SetIntProperty(XN_CAPABILITY_MIRROR, 1), XN_STATUS_OK);
+        EventLog log(rig.user);
+        CalibrationFlow flow(rig.user, CalibrationFlow::Style::Newer);
+        xn::SkeletonCapability skeleton = rig.user.GetSkeletonCap();
+        std::vector<uint16_t> frame(kWidth * kHeight);
+        std::vector<float> leftErrors, rightErrors;
+        while (source.next() && source.depth.GetFrameID() <= kLastFrame) {
+            const XnUInt32 id = source.depth.GetFrameID();
+            const bool mirror = c.switchAt != 0 && id >= c.switchAt ? !c.mirrorAtStart : c.mirrorAtStart;
+            ASSERT_EQ(rig.depth.SetIntProperty(XN_PROP_MIRROR, mirror ? 1 : 0), XN_STATUS_OK);
+            const XnDepthPixel* depth = source.depth.GetDepthMap();
+            for (XnUInt32 y = 0; y < kHeight; ++y) {
+                const XnDepthPixel* row = depth + y * kWidth;
+                uint16_t* out = frame.data() + y * kWidth;
+                if (mirror) std::reverse_copy(row, row + kWidth, out);
+                else std::copy(row, row + kWidth, out);
+            }
+            ASSERT_EQ(rig.push(frame), XN_STATUS_OK);
+            if (!skeleton.IsTracking(1) || truth[id - 1].persons.empty()) continue;
+            const scenes::PersonTruth& person = truth[id - 1].persons[0];
+            if (id == kStanding) {
+                const scenes::JointTruth& torso = person.joints[scenes::kTorso];
+                XnPoint3D com;
+                ASSERT_EQ(rig.user.GetCoM(1, com), XN_STATUS_OK);
+                EXPECT_LT(distance(com, mirror ? mirrored(torso.real) : torso.real), 300.0f);
+                const double x = mirror ? kWidth - 1 - torso.projective.x : torso.projective.x;
+                EXPECT_NEAR(meanLabelX(rig.user), x, 30.0);
+            }
+            for (auto [joint, real, errors] : {std::tuple{XN_SKEL_LEFT_HAND, scenes::kLeftHand, &leftErrors},
+                                               std::tuple{XN_SKEL_RIGHT_HAND, scenes::kRightHand, &rightErrors}}) {
+                const scenes::JointTruth& hand = person.joints[real];
+                XnSkeletonJointPosition p;
+                ASSERT_EQ(skeleton.GetSkeletonJointPosition(1, joint, p), XN_STATUS_OK);
+                if (!hand.visible || p.fConfidence < 0.5f) continue;
+                errors->push_back(distance(p.position, mirror ? mirrored(hand.real) : hand.real));
+            }
+        }
+        EXPECT_GE(leftErrors.size(), 60u);
+        EXPECT_GE(rightErrors.size(), 60u);
+        EXPECT_LT(median(leftErrors), 120.0f);
+        EXPECT_LT(median(rightErrors), 120.0f);
+        // One user from walking in: switching the mirror loses nobody.
+        EXPECT_EQ(EventLog::about(log.older, 1), (Strings{"new", "calibration start", "calibration end ok"}))
+            << EventLog::describe(log.older);
+        EXPECT_EQ(EventLog::about(log.older, 2), Strings{});
+        EXPECT_EQ(flow.trackingStarts, 1);
+    }
+}
+
+}  // namespace
+}  // namespace usertracker_module_test

@@ -66,16 +66,8 @@ CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID id, CGPoint point) {
     if (!display) return kCGErrorFailure;
     int screen = screenOf(display, id);
     if (screen < 0) return kCGErrorFailure;
-    const int x = toPixel(point.x), y = toPixel(point.y);
-    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, x, y);
-    // A round trip only when the target moved: a warp to the same point again
-    // (the hand held still) is sent without waiting for it.
-    static int lastScreen = -1, lastX = 0, lastY = 0;
-    if (screen == lastScreen && x == lastX && y == lastY) {
-        XFlush(display);
-    } else {
-        XSync(display, False);
-        lastScreen = screen, lastX = x, lastY = y;
-    }
+    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, toPixel(point.x),
+                 toPixel(point.y));
+    XSync(display, False);
     return kCGErrorSuccess;
 }

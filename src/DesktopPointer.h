@@ -24,8 +24,7 @@ CGPoint CGPointMake(float x, float y);
 // The default screen of the X display, or 0 when no display could be opened.
 CGDirectDisplayID CGMainDisplayID();
 
-// Warps the pointer to `point` on `display`. A new target waits until the server
-// has done it, so it has moved before the frame goes on; the same target again
-// is only sent.
+// Warps the pointer to `point` on `display` and waits until the server has done it,
+// so it has moved before the frame goes on.
 // Points outside the screen are clamped by the X server.
 CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);

@@ -271,3 +271,40 @@ TEST_F(BitmapText, RestoresThePixelStoreAndLeavesTheRasterAfterTheLastGlyph) {
         EXPECT_TRUE(glyphAt(image, 'c', 26, 20)) << drawer.name;
     }
 }
+
+// A string is drawn a line at a time; each line must give the very pixels of its
+// glyphs drawn one by one from the same raster position.
+TEST_F(BitmapText, LinesGiveThePixelsOfTheirGlyphsDrawnOneByOne) {
+    std::string printable, longLine;
+    for (int code = 32; code < 127; ++code) printable += static_cast<char>(code);
+    for (int i = 0; i < 300; ++i) longLine += static_cast<char>('!' + i % 90);
+    const struct {
+        const char* name;
+        std::string text;
+        float x, y;
+    } cases[] = {
+        {"printable codes", printable.substr(0, 48) + "\n" + printable.substr(48), 3, 20},
+        {"longer than one bitmap", longLine + "\nab", 0, 40},
+        {"between pixels", "x = 12.5\n\n  y", 10.5f, 30.25f},
+    };
+    for (const auto& c : cases) {
+        const hp::PixelImage drawn = drawString(c.text, c.x, c.y);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glRasterPos3f(c.x, c.y, 0.0f);
+        float lineOffset = 0;
+        for (const char ch : c.text) {
+            if (ch == '\n') {
+                lineOffset += 13.6f;
+                glRasterPos3f(c.x, c.y + static_cast<int>(lineOffset), 0.0f);
+            } else {
+                ofDrawBitmapCharacter(static_cast<unsigned char>(ch));
+            }
+        }
+        const hp::PixelImage glyphByGlyph = frame();
+        EXPECT_GT(litPixels(glyphByGlyph), 0) << c.name;
+        EXPECT_EQ(litPixels(drawn), litPixels(glyphByGlyph)) << c.name;
+        int differing = 0;
+        for (size_t i = 0; i < drawn.pixels.size(); ++i) differing += !(drawn.pixels[i] == glyphByGlyph.pixels[i]);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}

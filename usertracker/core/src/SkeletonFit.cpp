@@ -27,8 +27,9 @@ constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from 
 constexpr float kFootMaxHeightShare = 0.35f;
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
-constexpr int kFootEdgeMargin = 1;
-constexpr float kSoleShare = 0.08f;  // of the height: a foot's lowest point at most this above the floor  // grid steps: a leg's end this near the image's bottom goes on below it
+constexpr int kFootEdgeMargin = 1;  // grid steps: a leg's end this near the image's bottom goes on below it
+constexpr float kSoleShare = 0.08f;  // of the height: a foot's lowest point at most this above the floor
+constexpr float kArmReachedShare = 0.9f;  // of the arm's length from the shoulder: the hand
 // Joints lie behind the visible surface, by a share of the height.
 constexpr float kHeadDepthShare = 0.042f;
 constexpr float kTorsoDepthShare = 0.05f;
@@ -483,8 +484,13 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         const float sign = side == 0 ? 1.0f : -1.0f;
         const Vec3 shoulder = at(s, shoulderJoints[side]).position;
         const Vec3 outward = left * sign;
-        if (handSide[side] >= 0 && graph_.atImageEdge(extremities_[handSide[side]].node)) {
-            // The arm leaves the image: the hand lies on, beyond the border, an arm's length out.
+        // An end on the image's border short of the arm's reach: the arm leaves the
+        // image, the hand lies on beyond the border, an arm's length out. (At the reach,
+        // the hand itself touches the border.)
+        const bool leavesImage = handSide[side] >= 0 && graph_.atImageEdge(extremities_[handSide[side]].node) &&
+                                 distance(extremities_[handSide[side]].point, shoulder) <
+                                     kArmReachedShare * (body.upperArm + body.forearm);
+        if (leavesImage) {
             const Vec3 direction = normalized(extremities_[handSide[side]].point - shoulder, up * -1.0f);
             const Vec3 hand = shoulder + direction * (body.upperArm + body.forearm);
             set(s, handJoints[side], hand, 0.5f);

@@ -101,8 +101,9 @@ Observed run(const std::string& text, bool onlyThePerson, int from) {
 struct PartialViewCase {
     friend void PrintTo(const PartialViewCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
-    const char* scene;  // everything after the duration
+    const char* scene;
     bool onlyThePerson;
+    int holdFrom;  // the frame from which the pose is held (and the body can be measured)
     float maxHeadMm, maxHandMm, maxOtherMm;  // medians of the visible joints
 };
 
@@ -110,10 +111,10 @@ class PartialView : public ::testing::TestWithParam<PartialViewCase> {};
 
 TEST_P(PartialView, CalibratesMeasuresWhatShowsAndGuessesNothingHidden) {
     const PartialViewCase& c = GetParam();
-    const Observed o = run(std::string("duration 1.6\n") + c.scene, c.onlyThePerson, 20);
+    const Observed o = run(c.scene, c.onlyThePerson, c.holdFrom + 20);
     ASSERT_GE(o.personFrom, 0);
     ASSERT_GE(o.trackedFrom, 0) << "never calibrated";
-    EXPECT_LE(o.trackedFrom - o.personFrom, 30) << "calibrated within a second";
+    EXPECT_LE(o.trackedFrom - std::max(o.personFrom, c.holdFrom), 30) << "calibrated within a second";
     ASSERT_GE(o.trackedFrames, 15);
     EXPECT_LE(o.median(kHead), c.maxHeadMm) << "head";
     for (int hand : {kLeftHand, kRightHand}) EXPECT_GE(o.visibleFrames[hand], 10) << "hand " << hand;
@@ -134,15 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
         // About 1 m away, the sensor at head height: the image ends at the hips. Fists
         // held towards the sensor are the nearest parts of the body.
         PartialViewCase{"UpperBodyFistsForward",
-                        "seed 4\nsensor height 1350\nroom width 5000 depth 4500 height 2600\nperson p height 1700\n"
+                        "duration 1.6\nseed 4\nsensor height 1350\nroom width 5000 depth 4500 height 2600\nperson p height 1700\n"
                         "key p 0 pos 100 1250 face 0 left 65 85 95 85 right 50 90 100 90\n",
-                        true, 45, 50, 70},
+                        true, 0, 45, 50, 70},
+        // Walks in behind a desk (the head above the image) and sits down, the sensor on
+        // the monitor: the desk hides the lap, the hips are below the image; both hands
+        // reach out over the desk.
+        PartialViewCase{"SeatedAtADesk",
+                        "duration 4\nseed 7\nsensor height 1100\nroom width 5000 depth 4500 height 2600\n"
+                        "table desk at 0 750 size 1400 740 700\nperson p height 1750\n"
+                        "key p 0 pos 1900 1300 face -90 stand\nkey p 1.4 pos 0 1300 face -90 stand\n"
+                        "key p 1.9 face 0 sit 450\nkey p 2.3 left 50 85 95 85 right 65 90 95 90\n",
+                        false, 72, 45, 50, 70},
         // Farther away with the sensor low, the image ends at the shins. (The hanging
         // arm's elbow is only inferred.)
         PartialViewCase{"FeetBelowTheImage",
-                        "seed 6\nsensor height 1000\nroom width 5000 depth 4500 height 2600\nperson p height 1750\n"
+                        "duration 1.6\nseed 6\nsensor height 1000\nroom width 5000 depth 4500 height 2600\nperson p height 1750\n"
                         "key p 0 pos 0 2000 face 0 right point\n",
-                        false, 45, 60, 120}),
+                        false, 0, 45, 60, 120}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "SkeletonFit.h"
+#include "VecMath.h"
 
 namespace usertracker {
 namespace {
@@ -25,8 +26,54 @@ constexpr float kFrontMarginMm = 0.0f, kBackMarginMm = 60.0f;
 constexpr float kNearbyMm = 150.0f;  // the body's surface this much nearer or farther still supports a guess
 constexpr int kMaxWindowCells = 6;  // half the search window around the joint, in cells
 constexpr float kInferred = 0.5f;
+constexpr int kBesideCells = 3;           // around a limb's end
+constexpr int kOccluderNearerMm = 150;    // this much nearer beside it: something in front of the limb
+
+// The limbs as the skeleton places them, with their thickness (a share of the height).
+struct Bone {
+    Joint from, to;
+    float radiusShare;
+};
+constexpr Bone kLimbs[] = {
+    {Joint::LeftShoulder, Joint::LeftElbow, 0.025f},   {Joint::LeftElbow, Joint::LeftHand, 0.025f},
+    {Joint::RightShoulder, Joint::RightElbow, 0.025f}, {Joint::RightElbow, Joint::RightHand, 0.025f},
+    {Joint::LeftHip, Joint::LeftKnee, 0.04f},          {Joint::LeftKnee, Joint::LeftFoot, 0.03f},
+    {Joint::RightHip, Joint::RightKnee, 0.04f},        {Joint::RightKnee, Joint::RightFoot, 0.03f},
+};
+constexpr float kLimbSamples[] = {0.25f, 0.5f, 0.75f, 1.0f};  // along a limb, from its root
+
+// A limb passes in front of the joint on its line of sight: an arm pointing at the
+// sensor hides its own shoulder and elbow, an arm across the body the chest.
+bool coveredByALimb(const Skeleton& s, int joint, float jointDepth, float height) {
+    const Vec3& p = s[joint].position;
+    const Vec3 ray = normalized(p, {0, 0, 1});
+    for (const Bone& b : kLimbs) {
+        const JointEstimate& from = s[static_cast<int>(b.from)];
+        const JointEstimate& to = s[static_cast<int>(b.to)];
+        if (from.confidence == 0 || to.confidence == 0 || static_cast<int>(b.to) == joint) continue;
+        for (float t : kLimbSamples) {
+            const Vec3 q = lerp(from.position, to.position, t);
+            const float radius = b.radiusShare * height;
+            if (q.z - radius > p.z - jointDepth) continue;  // the limb's front lies behind the joint's surface
+            if (length(q - ray * dot(q, ray)) < radius) return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
+
+bool SkeletonFitter::bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const {
+    const int centre = cells.cellOf(point);
+    if (centre < 0) return false;
+    const int cx = centre % cells.width(), cy = centre / cells.width();
+    for (int y = std::max(0, cy - kBesideCells); y <= std::min(cells.height() - 1, cy + kBesideCells); ++y)
+        for (int x = std::max(0, cx - kBesideCells); x <= std::min(cells.width() - 1, cx + kBesideCells); ++x) {
+            const int c = y * cells.width() + x;
+            if (!isMember_[c] && cells.depth(c) != 0 && cells.depth(c) + kOccluderNearerMm < point.z) return true;
+        }
+    return false;
+}
 
 void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Skeleton& s) const {
     for (int j = 0; j < kJointCount; ++j) {
@@ -40,7 +87,10 @@ void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Sk
         const float front = e.position.z - radius - kFrontMarginMm;
         const float back = e.position.z + kBackMarginMm;
         auto shows = [&](int c) { return isMember_[c] && cells.depth(c) >= front && cells.depth(c) <= back; };
-        if (shows(centre)) continue;
+        if (shows(centre)) {
+            if (coveredByALimb(s, j, radius, height)) e.confidence = std::min(e.confidence, kInferred);
+            continue;
+        }
         const int reach = std::clamp(static_cast<int>(radius / cells.cellSizeAt(e.position.z)), 1, kMaxWindowCells);
         const int cx = centre % cells.width(), cy = centre / cells.width();
         bool supported = false;

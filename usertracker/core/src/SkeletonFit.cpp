@@ -25,6 +25,7 @@ constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's 
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
 constexpr float kFootMaxHeightShare = 0.35f;
+constexpr float kFootBelowHipShare = 0.2f;  // a foot lies at least this far below the hips, even seated
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
 constexpr int kFootEdgeMargin = 1;  // grid steps: a leg's end this near the image's bottom goes on below it
@@ -411,7 +412,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         const Extremity& x = extremities_[e];
         // An end on the image's bottom border is no foot unless it stands on the floor:
         // the leg goes on below the image.
-        if (x.height < kFootMaxHeightShare * H && x.height < hipHeight) {
+        if (x.height < kFootMaxHeightShare * H && x.height < hipHeight - kFootBelowHipShare * H) {
             const bool onFloor = floorKnown_ && x.height < kSoleShare * H;
             if (!onFloor && graph_.gridY(x.node) >= graph_.gridHeight() - 1 - kFootEdgeMargin) continue;
             if (feet[0] < 0 || x.height < extremities_[feet[0]].height) {
@@ -511,7 +512,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
                                                 kTipSmoothingShare * H);
                 hand = behind(front, body.handCentre - kHandDepthShare * H * 0.5f);
             }
-            set(s, handJoints[side], hand, 1);
+            // An end beside something nearer is where the limb goes behind it: inferred.
+            set(s, handJoints[side], hand, bordersSomethingNearer(cells, x.point) ? 0.5f : 1.0f);
             // The elbow on the arm's surface a forearm back, else from the two arm lengths.
             // The elbow from the two arm lengths, bent the way the arm's surface goes; a
             // path that turned onto the trunk (an arm touching the body) shows no bend.
@@ -534,7 +536,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         if (footSide[side] >= 0) {
             const Extremity& x = extremities_[footSide[side]];
             const Vec3 ankle = ankleAbove(x, body);
-            set(s, footJoints[side], ankle, 1);
+            set(s, footJoints[side], ankle, bordersSomethingNearer(cells, x.point) ? 0.5f : 1.0f);
             const int kneeNode = nodeAlongPath(x.node, ankle, body.shin);
             const Vec3 bend =
                 kneeNode >= 0 ? behind(graph_.point(kneeNode), kLimbDepthShare * H) - (hip + ankle) * 0.5f : forward;

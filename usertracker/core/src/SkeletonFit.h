@@ -62,6 +62,8 @@ private:
     bool solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body, int seed,
                BodyFit& out);
     float heightOf(const Vec3& p) const;
+    // Something that is not this body lies clearly nearer right beside the point.
+    bool bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const;
     // Lowers the confidence of joints the image shows hidden or contradicts.
     void checkAgainstImage(const DepthCells& cells, float height, Skeleton& s) const;
     // More of the body's lowest outline borders something nearer than borders free space.

@@ -138,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "duration 1.6\nseed 4\nsensor height 1350\nroom width 5000 depth 4500 height 2600\nperson p height 1700\n"
                         "key p 0 pos 100 1250 face 0 left 65 85 95 85 right 50 90 100 90\n",
                         true, 0, 45, 50, 70},
+        // Arms out, fists towards the sensor near the image's sides; one hand raised
+        // beside the head, the other fist forward.
+        PartialViewCase{"ArmsOutFistsForward",
+                        "duration 1.6\nseed 8\nsensor height 1400\nroom width 5000 depth 4500 height 2600\n"
+                        "person p height 1750\nkey p 0 pos 0 1400 face 0 left 70 72 90 82 right 70 72 90 82\n",
+                        true, 0, 45, 50, 70},
+        PartialViewCase{"OneHandRaisedOneFistForward",
+                        "duration 1.6\nseed 9\nsensor height 1400\nroom width 5000 depth 4500 height 2600\n"
+                        "person p height 1750\nkey p 0 pos 0 1400 face 0 left 80 45 160 60 right 60 78 90 85\n",
+                        true, 0, 45, 50, 70},
         // Walks in behind a desk (the head above the image) and sits down, the sensor on
         // the monitor: the desk hides the lap, the hips are below the image; both hands
         // reach out over the desk.

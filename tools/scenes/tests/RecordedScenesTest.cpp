@@ -60,7 +60,9 @@ TEST(RecordedScenes, EverySceneIsGenerated) {
     ASSERT_FALSE(scenesDir().empty()) << "HP_SCENES_DIR is not set";
     const std::vector<std::string> names = sceneNames();
     const char* expected[] = {"crossing", "crowd", "empty_room", "far", "leaving", "near", "occluded",
-                              "psi", "three_people", "two_people", "walk_in_point", "wave"};
+                              "psi", "three_people", "two_people", "walk_in_point", "wave",
+                              "arms_raised_walk_in", "back_turned", "carry_box", "chair_walk_in", "coat_stand",
+                              "desk_pointing", "mirrored", "near_fists", "shoulder_to_shoulder", "still_after_blank"};
     for (const char* name : expected) EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     for (const std::string& name : names) {
         EXPECT_TRUE(exists(scenesDir() + "/" + name + ".oni")) << name;
@@ -85,6 +87,7 @@ TEST(RecordedScenes, PlaybackMatchesTruthAndRenderer) {
         playback.player.GetNumFrames(playback.depth.GetName(), frames);
         EXPECT_EQ(int(frames), scene.frames);
         EXPECT_EQ(playback.depth.GetDeviceMaxDepth(), scenes::Renderer::kMaxDepth);
+        EXPECT_EQ(bool(playback.depth.GetMirrorCap().IsMirrored()), scene.mirror);
         XnFieldOfView fov{};
         playback.depth.GetFieldOfView(fov);
         EXPECT_DOUBLE_EQ(fov.fHFOV, 1.0144686);

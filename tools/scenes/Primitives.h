@@ -32,6 +32,7 @@ struct Primitive {
     Vec3 boundCentre;
     float boundRadius = 0;
     Vec3 boxMin, boxMax;
+    float nearest = 0;  // renderer's use: no point of it is nearer to the sensor than this depth
 };
 
 Primitive makeCapsule(Vec3 a, Vec3 b, float radius);

@@ -91,9 +91,16 @@ Renderer::ScreenRect Renderer::screenRect(Vec3 lo, Vec3 hi) const {
                       std::min(camera_.width - 1, int(std::ceil(u1)) + 1), std::min(camera_.height - 1, int(std::ceil(v1)) + 1)};
 }
 
-// Each moving part goes into the list of every screen tile its bounding box may cover.
+// Each moving part goes into the list of every screen tile its bounding box may cover,
+// nearest first: a pixel stops looking once a hit is nearer than the next part can be.
 void Renderer::binPrimitives() {
     std::fill(tileCounts_.begin(), tileCounts_.end(), 0);
+    for (size_t i = staticCount_; i < primitives_.size(); ++i) {
+        const Primitive& p = primitives_[i];
+        primitives_[i].nearest = view_.toLocal(p.boundCentre).z - p.boundRadius;
+    }
+    std::sort(primitives_.begin() + long(staticCount_), primitives_.end(),
+              [](const Primitive& a, const Primitive& b) { return a.nearest < b.nearest; });
     for (size_t i = staticCount_; i < primitives_.size(); ++i) {
         const ScreenRect rect = screenRect(primitives_[i].boxMin, primitives_[i].boxMax);
         screenRects_[i] = rect;
@@ -200,9 +207,10 @@ void Renderer::castPixel(int x, int y, const uint16_t* candidates, int count, ui
     const Primitive* nearest = nullptr;
     Hit hit, best;
     for (int k = 0; k < count; ++k) {
+        const Primitive& p = primitives_[candidates[k]];
+        if (p.nearest >= t) break;
         const ScreenRect& r = screenRects_[candidates[k]];
         if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) continue;
-        const Primitive& p = primitives_[candidates[k]];
         if (intersect(p, Vec3{}, dir, t, &hit)) {
             t = hit.t;
             best = hit;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -47,10 +48,29 @@ TEST(RandomScene, ScenesAreValidAndCoverTheRanges) {
             EXPECT_GT(p.sway, 0.f) << seed;  // people standing still still move a little
             for (const auto& k : p.leftArm) resting += k.value.restOn != 0;
             for (const auto& k : p.facing) fromBehind += k.value == 180;
+            bool seen = false;
             for (const auto& k : p.position) {
                 EXPECT_LT(std::abs(k.value.x), s.room.width / 2) << seed;
                 EXPECT_LT(k.value.z, s.room.depth) << seed;
+                const bool inView = std::abs(k.value.x) < k.value.z * std::tan(0.5 * 1.0144686);
+                seen = seen || inView;
+                if (!inView) continue;
+                // Where people stand, 0.7 to 4.5 m away, nothing else stands.
+                EXPECT_GE(k.value.z, 700.f) << seed;
+                EXPECT_LE(k.value.z, 4500.f) << seed;
+                for (const scenes::Furniture& f : s.furniture) {
+                    const bool ownSeat = f.name == "desk" || f.name.rfind("seat_of_", 0) == 0;
+                    if (!ownSeat) {
+                        EXPECT_GT(std::hypot(f.x - k.value.x, f.z - k.value.z), 400.f) << seed << " " << f.name;
+                    }
+                }
+                for (const scenes::Box& b : s.boxes) {
+                    if (s.carries.empty()) {
+                        EXPECT_GT(std::hypot(b.x - k.value.x, b.z - k.value.z), 450.f) << seed << " " << b.name;
+                    }
+                }
             }
+            EXPECT_TRUE(seen) << seed << " " << p.name;
         }
     }
     EXPECT_EQ(families.size(), 11u);

@@ -3,8 +3,10 @@
 //
 // The application speaks in terms of a main display and an absolute point on it,
 // with (0, 0) at the top-left corner of the screen. On X11 the main display is the
-// default screen of the display named by $DISPLAY; the connection is opened on first
-// use. Without a usable X display every call fails quietly after one console line.
+// default screen of the display named by $DISPLAY. The calls go through the
+// connection a DesktopPointerConnection holds open; the application owns it, so it
+// is closed when the application is destroyed, not by the C library's teardown at
+// some point after or before. Without an open connection every call fails quietly.
 #include <cstdint>
 
 struct CGPoint {
@@ -19,12 +21,34 @@ enum CGError : int32_t {
     kCGErrorFailure = 1000,
 };
 
+struct _XDisplay;
+
+// Opens the connection the pointer calls use, for its lifetime; the newest one
+// alive is used. Without a usable X display it says so in one console line.
+class DesktopPointerConnection {
+public:
+    DesktopPointerConnection();
+    ~DesktopPointerConnection();
+    DesktopPointerConnection(const DesktopPointerConnection&) = delete;
+    DesktopPointerConnection& operator=(const DesktopPointerConnection&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+
+    // The connection the calls use now, or null.
+    static _XDisplay* current();
+
+private:
+    _XDisplay* display_;
+    DesktopPointerConnection* previous_;
+    static DesktopPointerConnection* newest_;
+};
+
 CGPoint CGPointMake(float x, float y);
 
-// The default screen of the X display, or 0 when no display could be opened.
+// The default screen of the X display, or 0 when no connection is open.
 CGDirectDisplayID CGMainDisplayID();
 
 // Warps the pointer to `point` on `display` and waits until the server has done it,
-// so it has moved before the frame goes on.
+// so it has moved before the frame goes on (and before anyone else moves it).
 // Points outside the screen are clamped by the X server.
 CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);

@@ -38,6 +38,8 @@ public:
     // the swatches and, in hand-pointer mode, move the system pointer.
     void followTrackedUser();
 
+    // First, so that it is closed last: the exit sequence and the members' ends may still move the pointer.
+    DesktopPointerConnection pointerConnection;
     DelvoContext context;
     ofxDepthGenerator depth;
     ofxUserGenerator user;

@@ -56,6 +56,19 @@ void initGlut() {
     XCloseDisplay(probe);
 }
 
+// The program ends here: the exit sequence first, while everything the
+// application uses is alive, then exit(), whose hook finds the sequence done.
+[[noreturn]] void endThroughExitSequence() {
+    ofLog(OF_VERBOSE, "GLUT OF app is being terminated!");
+    ofExitCallback();
+    exit(0);
+}
+
+// GLUT calls this as a window is being closed, before its own exit().
+void close_cb() {
+    endThroughExitSequence();
+}
+
 } // namespace
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
@@ -124,6 +137,7 @@ void ofAppGlutWindow::initializeWindow(int index) {
     glutMouseFunc(get_mouse_cb(index));
     glutMotionFunc(get_motion_cb(index));
     glutPassiveMotionFunc(get_passive_motion_cb(index));
+    glutCloseFunc(close_cb);
     if (index == 0) {
         glutKeyboardFunc(keyboard_cb_main);
         glutKeyboardUpFunc(keyboard_up_cb_main);
@@ -236,6 +250,5 @@ void ofAppGlutWindow::bind() {
 }
 
 void ofAppGlutWindow::exitApp() {
-    ofLog(OF_VERBOSE, "GLUT OF app is being terminated!");
-    exit(0);
+    endThroughExitSequence();
 }

@@ -64,6 +64,10 @@ void ofRunApp(ofBaseApp* app) {
 }
 
 void ofExitCallback() {
+    // Run at the program's own end, and again by the C library's exit: once only.
+    static bool done = false;
+    if (done) return;
+    done = true;
     ofSoundPlayer::closeFmod();
     ofSoundStreamClose();
     closeQuicktime();

@@ -20,7 +20,11 @@ void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode);
 // main loop. Never returns: the process ends through exit().
 void ofRunApp(ofBaseApp* app);
 
-// The process-exit hook: closes the media libraries, ends and deletes the application.
+// The exit sequence: closes the media libraries, ends and deletes the application.
+// The window runs it itself before calling exit(), while everything the
+// application uses still exists (objects made at first use, after the hook was
+// registered, are destroyed before it by the C library; modules OpenNI loaded
+// likewise); as the process-exit hook it covers every other exit(). Runs once.
 void ofExitCallback();
 
 // Size of the bound window as last known (creation, resize, setWindowShape);

@@ -97,6 +97,10 @@ public:
 
     bool running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
+    void signal(int number) {
+        if (pid_ > 0) kill(pid_, number);
+    }
+
     template <typename Condition>
     static bool waitUntil(double seconds, Condition condition) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

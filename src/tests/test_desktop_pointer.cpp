@@ -29,6 +29,7 @@ protected:
     Display* display = nullptr;
     int screenWidth = 0;
     int screenHeight = 0;
+    DesktopPointerConnection connection;
 };
 
 TEST_F(DesktopPointerTest, MainDisplayNamesTheDefaultScreen) {
@@ -68,6 +69,42 @@ TEST_F(DesktopPointerTest, AnUnknownDisplayMovesNothing) {
         EXPECT_EQ(x, 100);
         EXPECT_EQ(y, 100);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The calls use the newest connection alive and fail, touching nothing, once none is:
+// no call reaches a connection that has been closed.
+TEST(DesktopPointerConnectionLife, CallsFailOnceTheOwnerHasClosedIt) {
+    Display* probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    const auto pointerX = [&] {
+        Window root, child;
+        int x = -1, y, wx, wy;
+        unsigned int mask;
+        XQueryPointer(probe, DefaultRootWindow(probe), &root, &child, &x, &y, &wx, &wy, &mask);
+        return x;
+    };
+    EXPECT_EQ(CGMainDisplayID(), 0u) << "none open yet";
+    EXPECT_EQ(CGDisplayMoveCursorToPoint(1, CGPointMake(10, 10)), kCGErrorFailure);
+    {
+        DesktopPointerConnection outer;
+        ASSERT_TRUE(outer.isOpen());
+        {
+            DesktopPointerConnection inner;
+            EXPECT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(40, 10)), kCGErrorSuccess);
+            EXPECT_EQ(pointerX(), 40);
+        }
+        EXPECT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(50, 10)), kCGErrorSuccess)
+            << "the outer one again";
+        EXPECT_EQ(pointerX(), 50);
+    }
+    EXPECT_EQ(CGMainDisplayID(), 0u);
+    EXPECT_EQ(CGDisplayMoveCursorToPoint(1, CGPointMake(60, 10)), kCGErrorFailure);
+    EXPECT_EQ(pointerX(), 50);
+    XCloseDisplay(probe);
 }
 
 }  // namespace

@@ -132,10 +132,11 @@ protected:
         app.followTrackedUser();
     }
 
-    bool pointerAt(int x, int y) {
+    ::testing::AssertionResult pointerAt(int x, int y) {
         int px = -1, py = -1;
         screen.pointer(px, py);
-        return px == x && py == y;
+        if (px == x && py == y) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the pointer is at " << px << ", " << py << ", not " << x << ", " << y;
     }
 
     // Where the X pointer must be for a target, the platform rounding to pixels.

@@ -206,6 +206,26 @@ TEST(HandPointerProgram, ALostUserLetsGoOfThePointer) {
     EXPECT_TRUE(run.running());
 }
 
+// Ctrl+C, kill and a closed terminal end the program as escape does: the exit
+// sequence runs and the sensor is released ("Shutdown" last), status 0.
+TEST(HandPointerProgram, EndsCleanlyOnStopSignals) {
+    apptest::Screen screen;
+    ASSERT_TRUE(screen.ok()) << "needs an X display";
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        apptest::ProgramRun run(HP_PROGRAM, usertest::scenePath("empty_room", ".oni"), "1");
+        ASSERT_TRUE(run.start());
+        int wx = -1, wy = -1;
+        ASSERT_TRUE(apptest::ProgramRun::waitUntil(30, [&] { return screen.findWindow(1024, 768, wx, wy) != 0; }))
+            << run.output();
+        run.signal(number);
+        EXPECT_EQ(run.waitForExit(20), 0) << "signal " << number;
+        const std::string out = run.output();
+        ASSERT_GE(out.size(), 9u) << out;
+        EXPECT_EQ(out.substr(out.size() - 9), "Shutdown\n") << "signal " << number << "\n" << out;
+        usleep(300 * 1000);  // the window gone before the next run looks for one
+    }
+}
+
 struct IdleCase {
     const char* name;
     const char* scene;  // a recording of nobody, or one that does not exist

@@ -207,6 +207,65 @@ TEST(RunnerLifecycle, SecondStopSignalEndsTheProcessAtOnce) {
     EXPECT_EQ(run.out.find("app exit"), std::string::npos) << run.out;
 }
 
+// Made at first use, after the runner registered its exit hook, as a connection
+// opened at the first pointer move is: the C library destroys such an object
+// before it calls hooks registered earlier.
+// Its life in a flag outside it (a store into a dying object may be optimised away).
+bool madeAtFirstUseAlive = false;
+
+struct MadeAtFirstUse {
+    MadeAtFirstUse() { madeAtFirstUseAlive = true; }
+    ~MadeAtFirstUse() { madeAtFirstUseAlive = false; }
+};
+
+void makeAtFirstUse() { static MadeAtFirstUse instance; }
+
+enum class ExitPath { Escape, WindowClosed, Terminated, HungUp };
+
+int endBy(ExitPath path) {
+    setUpMainWindow(320, 240);
+    static ExitPath how;
+    how = path;
+    auto* app = new TraceApp([](int frame) {
+        if (frame != 3) return;
+        if (how == ExitPath::Escape) pressEscape();
+        if (how == ExitPath::WindowClosed) hp::requestClose();
+        if (how == ExitPath::Terminated) raise(SIGTERM);
+        if (how == ExitPath::HungUp) raise(SIGHUP);
+    });
+    app->setupHook = [] { makeAtFirstUse(); };
+    app->exitHook = [] { printf("made at first use alive at exit %d\n", madeAtFirstUseAlive ? 1 : 0); };
+    ofRunApp(app);
+    return 99;
+}
+
+struct ExitCase {
+    const char* name;
+    ExitPath path;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitSequence : public ::testing::TestWithParam<ExitCase> {};
+
+// Every way the program ends runs the exit sequence before the C library's teardown.
+TEST_P(ExitSequence, RunsWhileObjectsMadeAtFirstUseAreAlive) {
+    const hp::ChildResult run = runProgram([] { return endBy(GetParam().path); });
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    EXPECT_NE(run.out.find("made at first use alive at exit 1\n"), std::string::npos) << run.out;
+    const Lines lines = appAndEventLines(run);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"app exit", "app destroyed"})) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExitSequence,
+                         ::testing::Values(ExitCase{"escape", ExitPath::Escape},
+                                           ExitCase{"window_closed", ExitPath::WindowClosed},
+                                           ExitCase{"terminated", ExitPath::Terminated},
+                                           ExitCase{"hung_up", ExitPath::HungUp}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
 int registerFourWindows() {
     static ofAppGlutWindow windowObjects[4];
     for (int i = 0; i < 3; i++) {

@@ -1,0 +1,66 @@
+// The desktop pointer on X11: XWarpPointer on the root window of a screen.
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "DesktopPointer.h"
+
+DesktopPointerConnection* DesktopPointerConnection::newest_ = nullptr;
+
+DesktopPointerConnection::DesktopPointerConnection() : display_(XOpenDisplay(nullptr)), previous_(newest_) {
+    if (!display_) std::printf("No X display: the system pointer cannot be moved\n");
+    newest_ = this;
+}
+
+DesktopPointerConnection::~DesktopPointerConnection() {
+    // Connections usually end in reverse order of opening; one ended out of order is unlinked.
+    DesktopPointerConnection** link = &newest_;
+    while (*link && *link != this) link = &(*link)->previous_;
+    if (*link) *link = previous_;
+    if (display_) XCloseDisplay(display_);
+}
+
+Display* DesktopPointerConnection::current() { return newest_ ? newest_->display_ : nullptr; }
+
+namespace {
+
+// Display ids are screen numbers plus one, so that 0 names no display.
+int screenOf(Display* display, CGDirectDisplayID id) {
+    if (id == 0 || static_cast<int>(id) > ScreenCount(display)) return -1;
+    return static_cast<int>(id) - 1;
+}
+
+int toPixel(float v) {
+    if (!std::isfinite(v)) return 0;
+    if (v < -32768.0f) return -32768;
+    if (v > 32767.0f) return 32767;
+    return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+CGPoint CGPointMake(float x, float y) {
+    CGPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+CGDirectDisplayID CGMainDisplayID() {
+    Display* display = DesktopPointerConnection::current();
+    if (!display) return 0;
+    return static_cast<CGDirectDisplayID>(DefaultScreen(display)) + 1;
+}
+
+// Always a round trip (about 0.1 ms on a local server): a warp only flushed can
+// land after a later move by the user or another client.
+CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID id, CGPoint point) {
+    Display* display = DesktopPointerConnection::current();
+    if (!display) return kCGErrorFailure;
+    const int screen = screenOf(display, id);
+    if (screen < 0) return kCGErrorFailure;
+    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, toPixel(point.x), toPixel(point.y));
+    XSync(display, False);
+    return kCGErrorSuccess;
+}

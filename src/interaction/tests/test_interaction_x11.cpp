@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesktopButtons, PressAndReleaseLandWhereThePointerIs) {
     interactiontest::ButtonRecorder recorder;
     ASSERT_TRUE(recorder.ok()) << "needs an X display";
+    DesktopPointerConnection pointer;  // the application owns one; here the test does
     ASSERT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(300, 200)), kCGErrorSuccess);
     ASSERT_TRUE(setDesktopLeftButton(true));
     ASSERT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(700, 450)), kCGErrorSuccess);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "CalibrationFlow.h"
 #include "EventLog.h"
 #include "GroundTruth.h"
+#include "TruthErrors.h"
 #include "UserNodeRig.h"
 
 namespace usertracker_module_test {
@@ -162,8 +162,7 @@ TEST(CalibrationContract, RestartedTrackingReportsNoOldSkeleton) {
         XnSkeletonJointPosition head;
         EXPECT_EQ(skeleton.GetSkeletonJointPosition(1, XN_SKEL_HEAD, head), XN_STATUS_OK);
         const scenes::Vec3& real = truth[rig.depth.GetFrameID() - 1].persons[0].joints[scenes::kHead].real;
-        const float dx = head.position.X - real.x, dy = head.position.Y - real.y, dz = head.position.Z - real.z;
-        return head.fConfidence > 0 ? std::sqrt(dx * dx + dy * dy + dz * dz) : 0.0f;
+        return head.fConfidence > 0 ? distance(head.position, real) : 0.0f;
     };
     // The person stands still from 2.8 s to 5.2 s, then walks out.
     while (rig.depth.GetFrameID() < 150 && rig.next()) {

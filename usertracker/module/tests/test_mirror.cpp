@@ -14,6 +14,7 @@
 #include "CalibrationFlow.h"
 #include "EventLog.h"
 #include "GroundTruth.h"
+#include "TruthErrors.h"
 #include "UserNodeRig.h"
 
 namespace usertracker_module_test {
@@ -28,16 +29,6 @@ constexpr XnUInt32 kWidth = 640, kHeight = 480;
 scenes::Vec3 mirrored(const scenes::Vec3& p) {
     const double xToZ = 2.0 * std::tan(kFovH / 2.0);
     return {static_cast<float>(-p.x - p.z * xToZ / kWidth), p.y, p.z};
-}
-
-float distance(const XnVector3D& a, const scenes::Vec3& b) {
-    return std::sqrt((a.X - b.x) * (a.X - b.x) + (a.Y - b.y) * (a.Y - b.y) + (a.Z - b.z) * (a.Z - b.z));
-}
-
-float median(std::vector<float> v) {
-    if (v.empty()) return 1e9f;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
 }
 
 constexpr XnUInt32 kStanding = 150, kLastFrame = 200;  // standing still at 5 s; walking out

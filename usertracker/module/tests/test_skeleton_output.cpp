@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "CalibrationFlow.h"
 #include "GroundTruth.h"
+#include "TruthErrors.h"
 #include "UserNodeRig.h"
 
 namespace usertracker_module_test {
@@ -37,16 +37,6 @@ const struct {
     {XN_SKEL_RIGHT_KNEE, scenes::kRightKnee, "right knee"},
     {XN_SKEL_RIGHT_FOOT, scenes::kRightFoot, "right foot"},
 };
-
-float distance(const XnVector3D& a, const scenes::Vec3& b) {
-    return std::sqrt((a.X - b.x) * (a.X - b.x) + (a.Y - b.y) * (a.Y - b.y) + (a.Z - b.z) * (a.Z - b.z));
-}
-
-float median(std::vector<float> v) {
-    if (v.empty()) return 1e9f;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
 
 class SkeletonOutput : public ::testing::Test {
 protected:

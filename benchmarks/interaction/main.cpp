@@ -1,7 +1,8 @@
 // The interaction mode over its scenes, through OpenNI and our user tracker, on a
 // 1920x1080 monitor: false clicks, detected presses, where they land, how late,
 // the still pointer's jitter, the lag of a fast move and the reachable corners.
-//   bench_interaction [scene ...]      figures (all scenes by default)
+//   bench_interaction [--setting=value ...] [scene ...]   figures (all scenes by default),
+//                                      with the program's interaction settings
 //   bench_interaction --trace <scene>  every frame's steering beside the truth
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +42,21 @@ void printScene(const char* name, const SceneScore& s) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--trace") return printTrace(argv[2]);
-    std::vector<std::string> only(argv + 1, argv + argc);
+    std::vector<std::string> only;
+    std::vector<const char*> settingArgs{argv[0], "--interact"};
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--", 0) == 0) {
+            settingArgs.push_back(argv[i]);
+        } else {
+            only.push_back(argv[i]);
+        }
+    }
+    InteractionSettings settings;
+    std::string settingError;
+    if (!parseInteractionArguments(static_cast<int>(settingArgs.size()), settingArgs.data(), settings, settingError)) {
+        std::fprintf(stderr, "bench_interaction: %s\n", settingError.c_str());
+        return 2;
+    }
     SceneScore all;
     all.cornerReach = 0;
     int scenes = 0;
@@ -50,7 +65,7 @@ int main(int argc, char** argv) {
         std::vector<interactiontest::ReplayFrame> frames;
         std::string error;
         if (!interactiontest::replay(interactiontest::scenePath(script.name, ".oni"),
-                                     interactiontest::scenePath(script.name, ".truth"), InteractionSettings(), kMonitor,
+                                     interactiontest::scenePath(script.name, ".truth"), settings, kMonitor,
                                      frames, error)) {
             std::fprintf(stderr, "%s: %s\n", script.name, error.c_str());
             return 1;

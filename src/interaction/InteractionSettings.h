@@ -30,8 +30,8 @@ struct InteractionSettings {
 
     // The pointer's 1-euro filter: the cut-off frequency of a still pointer (Hz) and
     // how fast the cut-off rises with the pointer's speed (per pixel/s).
-    float filterMinCutoff = 0.2f;
-    float filterBeta = 0.005f;
+    float filterMinCutoff = 0.1f;
+    float filterBeta = 0.0005f;
 };
 
 // One line per setting: its option, its default and what it does.

@@ -5,8 +5,9 @@
 
 namespace {
 
-// A filtered point this close to the monitor's edge is on it.
-constexpr float kOnTheEdge = 0.5f;
+// A hand beyond the zone puts the unfiltered point on the monitor's edge; the
+// filtered point, creeping up to it, is put on the edge from this close, px.
+constexpr float kEdgeSnap = 16.0f;
 
 // `current` pulled towards `target` only as far as leaves it within `band`.
 ScreenPoint pullWithin(ScreenPoint current, ScreenPoint target, float band) {
@@ -17,11 +18,12 @@ ScreenPoint pullWithin(ScreenPoint current, ScreenPoint target, float band) {
     return ScreenPoint{current.x + dx * share, current.y + dy * share};
 }
 
-// Where the target is on an edge of the monitor, so is the point: the band must not
-// keep the pointer off the edges and corners.
-float onEdge(float point, float target, float first, float last) {
-    if (target <= first + kOnTheEdge) return first;
-    if (target >= last - kOnTheEdge) return last;
+// Where the hand is beyond an edge of the zone and the filtered point near that edge
+// of the monitor, the point is on the edge: neither the filter's slow approach nor the
+// still band keeps the pointer off the edges and corners.
+float onEdge(float point, float filtered, float raw, float first, float last) {
+    if (raw <= first && filtered <= first + kEdgeSnap) return first;
+    if (raw >= last && filtered >= last - kEdgeSnap) return last;
     return point;
 }
 
@@ -138,8 +140,8 @@ ScreenPoint PointerSteering::smooth(ScreenPoint raw, double time, bool newSource
     }
     const ScreenPoint filtered{filterX_.filter(raw.x, time), filterY_.filter(raw.y, time)};
     steadied_ = pullWithin(steadied_, filtered, kStillBand);
-    steadied_.x = onEdge(steadied_.x, filtered.x, monitor.x, monitor.x + monitor.width - 1.0f);
-    steadied_.y = onEdge(steadied_.y, filtered.y, monitor.y, monitor.y + monitor.height - 1.0f);
+    steadied_.x = onEdge(steadied_.x, filtered.x, raw.x, monitor.x, monitor.x + monitor.width - 1.0f);
+    steadied_.y = onEdge(steadied_.y, filtered.y, raw.y, monitor.y, monitor.y + monitor.height - 1.0f);
     return steadied_;
 }
 

@@ -79,7 +79,7 @@ TEST(PointerSteering, StillHandGivesAStillPointer) {
     EXPECT_LT(jitter, 1.0) << "px RMS; 3 mm of noise is 11 px unfiltered";
     const float arm = armLength(bodyAt(0, kAim).right);
     const ScreenPoint expected = mapZoneToMonitor(zoneFor(InteractionSettings(), Hand::Right, arm), kAim, kMonitor);
-    EXPECT_LT(distance(steps.back().out.pointer, expected), 3.0f);
+    EXPECT_LT(distance(steps.back().out.pointer, expected), kStillBand + 1) << "within the still band";
 }
 
 TEST(PointerSteering, ClickLandsWhereThePointerRested) {
@@ -194,5 +194,33 @@ TEST(PointerSteering, DwellClicksWhenAskedFor) {
     EXPECT_EQ(steps.back().out.clicks, 1);
     EXPECT_EQ(clicksOf(run([](int i) { return bodyAt(i, kAim); }, 120)).downs.size(), 0u) << "off by default";
 }
+
+}  // namespace
+
+namespace {
+
+struct CornerCase {
+    const char* name;
+    HandOffset beyond;  // 5 cm past the default zone's corner, right hand
+    float x, y;
+};
+
+class ZoneCorners : public ::testing::TestWithParam<CornerCase> {};
+
+// A hand held just beyond a corner of the zone puts the pointer on the monitor's
+// corner within a second: the slow filter and the still band must not keep it off.
+TEST_P(ZoneCorners, AreReached) {
+    const CornerCase& c = GetParam();
+    const auto steps = run([&](int i) { return bodyAt(i, mix(kAim, c.beyond, 0.5, 1.0, i * kFrameTime)); }, 60);
+    EXPECT_FLOAT_EQ(steps.back().out.pointer.x, c.x);
+    EXPECT_FLOAT_EQ(steps.back().out.pointer.y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZoneCorners,
+                         ::testing::Values(CornerCase{"top_left", {-0.2f, 0.075f, 0.3f}, 0, 0},
+                                           CornerCase{"top_right", {0.4f, 0.075f, 0.3f}, 1919, 0},
+                                           CornerCase{"bottom_right", {0.4f, -0.375f, 0.3f}, 1919, 1079},
+                                           CornerCase{"bottom_left", {-0.2f, -0.375f, 0.3f}, 0, 1079}),
+                         [](const ::testing::TestParamInfo<CornerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ofxImageGenerator.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,16 +11,6 @@ namespace {
 constexpr unsigned kCameraBytesPerPixel = 3;
 
 }  // namespace
-
-void ofxRgbToRgba(const unsigned char* rgb, int count, unsigned char* rgba) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t pixel = static_cast<uint32_t>(rgb[0]) | static_cast<uint32_t>(rgb[1]) << 8 |
-                               static_cast<uint32_t>(rgb[2]) << 16 | 0xff000000u;
-        std::memcpy(rgba, &pixel, 4);
-        rgb += 3;
-        rgba += 4;
-    }
-}
 
 ofxImageGenerator::ofxImageGenerator() : imagePixels(nullptr), reportedUnfitImage(false) {}
 

@@ -119,12 +119,12 @@ void ofxUserGenerator::draw() {
     ofCircle(10, 10, 10);
 }
 
-// A slot never bound to a user has no limb to draw, and its id text at the
-// top edge falls outside the view: it is skipped.
+// The slots tracked now, as update() refreshed them: a refresh here would ask
+// the skeleton the same questions about the same frame.
 void ofxUserGenerator::drawUsers() {
     for (int i = 0; i < numUsers; ++i) {
-        const ofxTrackedUser* user = getTrackedUser(i);
-        if (user && user->id != kNoUserId) drawUser(i);
+        ofxTrackedUser* user = getTrackedUser(i);
+        if (user && user->isTracked) user->debugDraw();
     }
 }
 

@@ -227,3 +227,24 @@ TEST(ImageGenerator, PlaysARecordingFromABlackSilentStartDespiteItsLockedNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every count, for the batched conversion and the pixels left after its last batch.
+TEST(RgbToRgba, OpaquePixelsOfTheSameColourAndNothingWrittenBeyond) {
+    for (int count : {0, 1, 2, 3, 4, 5, 6, 7, 9, 13, kPixels}) {
+        std::vector<unsigned char> rgb(static_cast<size_t>(count) * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 37 + i / 7);
+        std::vector<unsigned char> rgba(static_cast<size_t>(count) * 4 + 8, 0x5a);
+        ofxRgbToRgba(rgb.data(), count, rgba.data());
+        int wrong = 0;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* p = &rgba[static_cast<size_t>(i) * 4];
+            wrong += p[0] != rgb[i * 3] || p[1] != rgb[i * 3 + 1] || p[2] != rgb[i * 3 + 2] || p[3] != 255;
+        }
+        EXPECT_EQ(wrong, 0) << count << " pixels";
+        EXPECT_EQ(std::count(rgba.end() - 8, rgba.end(), 0x5a), 8) << count << " pixels";
+    }
+}
+
+}  // namespace

@@ -135,22 +135,23 @@ TEST(EventDelivery, FunctionListenersFollowTheSameRules) {
 }
 
 // Each case changes the registrations from inside the first listener's call during
-// the first notification; the change shows only in the second notification.
+// the first notification: a removal shows at once, an addition from the next one.
 struct ChangeDuringNotification {
   const char* what;
   std::function<void(ofEvent<ofKeyEventArgs>&, Listener& a, Listener& b, Listener& d)> change;
-  Calls secondNotification;
+  Calls firstNotification, secondNotification;
 };
 
-TEST(EventDelivery, ChangesDuringANotificationTakeEffectFromTheNextOne) {
+TEST(EventDelivery, RemovalsDuringANotificationShowAtOnceAdditionsFromTheNextOne) {
   const ChangeDuringNotification cases[] = {
-      {"add a new listener", [](auto& e, auto&, auto&, auto& d) { e += d.delegate(); }, {"a", "b", "c", "d"}},
-      // Poco 1.11 alone would skip b at once.
-      {"remove a later listener", [](auto& e, auto&, auto& b, auto&) { e -= b.delegate(); }, {"a", "c"}},
-      {"remove itself", [](auto& e, auto& a, auto&, auto&) { e -= a.delegate(); }, {"b", "c"}},
-      {"re-add a later listener", [](auto& e, auto&, auto& b, auto&) { e += b.delegate(); }, {"a", "c", "b"}},
-      {"re-add itself", [](auto& e, auto& a, auto&, auto&) { e += a.delegate(); }, {"b", "c", "a"}},
-      {"clear all", [](auto& e, auto&, auto&, auto&) { e.clear(); }, {}},
+      {"add a new listener", [](auto& e, auto&, auto&, auto& d) { e += d.delegate(); }, {"a", "b", "c"},
+       {"a", "b", "c", "d"}},
+      {"remove a later listener", [](auto& e, auto&, auto& b, auto&) { e -= b.delegate(); }, {"a", "c"}, {"a", "c"}},
+      {"remove itself", [](auto& e, auto& a, auto&, auto&) { e -= a.delegate(); }, {"a", "b", "c"}, {"b", "c"}},
+      {"re-add a later listener", [](auto& e, auto&, auto& b, auto&) { e += b.delegate(); }, {"a", "c"},
+       {"a", "c", "b"}},
+      {"re-add itself", [](auto& e, auto& a, auto&, auto&) { e += a.delegate(); }, {"a", "b", "c"}, {"b", "c", "a"}},
+      {"clear all", [](auto& e, auto&, auto&, auto&) { e.clear(); }, {"a"}, {}},
   };
   for (const ChangeDuringNotification& test : cases) {
     SCOPED_TRACE(test.what);
@@ -166,20 +167,47 @@ TEST(EventDelivery, ChangesDuringANotificationTakeEffectFromTheNextOne) {
     event += a.delegate();
     event += b.delegate();
     event += c.delegate();
-    EXPECT_EQ(fire(event, calls), (Calls{"a", "b", "c"}));
+    EXPECT_EQ(fire(event, calls), test.firstNotification);
     EXPECT_EQ(fire(event, calls), test.secondNotification);
   }
 }
 
-TEST(EventDelivery, RemovalByHandleDuringANotificationTakesEffectFromTheNextOne) {
+TEST(EventDelivery, RemovalByHandleDuringANotificationShowsAtOnce) {
   Calls calls;
   Listener a("a", calls), b("b", calls);
   ofEvent<ofKeyEventArgs> event;
   event += a.delegate();
   ofEvent<ofKeyEventArgs>::DelegateHandle handleOfB = event.add(b.delegate());
   a.action = [&](ofKeyEventArgs&) { event.remove(handleOfB); };
-  EXPECT_EQ(fire(event, calls), (Calls{"a", "b"}));
   EXPECT_EQ(fire(event, calls), (Calls{"a"}));
+  EXPECT_EQ(fire(event, calls), (Calls{"a"}));
+}
+
+// A listener owning another object deletes it during a notification; that object's
+// destructor removes its own listener, which must not be called on the dead object
+// (under AddressSanitizer a call would be a heap use after free).
+struct SelfRemoving {
+  SelfRemoving(ofEvent<ofKeyEventArgs>& event, Calls& calls) : event(event), listener("owned", calls) {
+    event += listener.delegate();
+  }
+  ~SelfRemoving() { event -= listener.delegate(); }
+  ofEvent<ofKeyEventArgs>& event;
+  Listener listener;
+};
+
+TEST(EventDelivery, AListenerRemovedByItsObjectsDestructorIsNotCalledAfterwards) {
+  Calls calls;
+  ofEvent<ofKeyEventArgs> event;
+  Listener owner("owner", calls), last("last", calls);
+  event += owner.delegate();
+  auto* owned = new SelfRemoving(event, calls);
+  event += last.delegate();
+  owner.action = [&](ofKeyEventArgs&) {
+    delete owned;
+    owned = nullptr;
+  };
+  EXPECT_EQ(fire(event, calls), (Calls{"owner", "last"}));
+  EXPECT_EQ(fire(event, calls), (Calls{"owner", "last"}));
 }
 
 TEST(EventDelivery, DisabledEventCallsNobody) {

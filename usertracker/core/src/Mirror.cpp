@@ -22,7 +22,7 @@ Vec3 mirroredPoint(const Vec3& p, const CameraModel& camera) {
 
 std::array<float, 9> mirroredOrientation(const std::array<float, 9>& r) {
     std::array<float, 9> m = r;
-    for (std::size_t i : {1u, 2u, 3u, 6u}) m[i] = -m[i];  // one of row and column is x
+    for (std::size_t i : {0u, 1u, 5u, 8u}) m[i] = -m[i];  // row x or column z, not both
     return m;
 }
 

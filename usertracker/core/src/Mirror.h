@@ -15,8 +15,10 @@ void flipRows(const uint16_t* in, uint16_t* out, int width, int height);
 // x' = width - 1 - x, at the same depth.
 Vec3 mirroredPoint(const Vec3& p, const CameraModel& camera);
 
-// A joint's row-major rotation in the mirrored world: reflected, with the body's
-// lateral axis turned so that it stays a rotation (M R M, M the flip of x).
+// A joint's row-major rotation in the mirrored world. The reflection M (x flipped)
+// of a rotation is no rotation; the one handed out keeps its x axis towards the
+// person's own left and its y axis up, as the joints' names and positions do, so
+// its z axis (x cross y) turns from the person's back to the front: M R diag(1, 1, -1).
 std::array<float, 9> mirroredOrientation(const std::array<float, 9>& rotation);
 
 }  // namespace usertracker

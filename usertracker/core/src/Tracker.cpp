@@ -429,10 +429,8 @@ JointEstimate Tracker::joint(UserId id, Joint joint) const {
     const UserState* u = impl_->state(id);
     if (u == nullptr || !u->tracking() || !jointActive(joint)) return {};
     JointEstimate e = u->output[static_cast<int>(joint)];
-    if (impl_->frameMirrored && e.confidence > 0) {
-        e.position = mirroredPoint(e.position, impl_->camera);
-        e.orientation = mirroredOrientation(e.orientation);
-    }
+    if (impl_->frameMirrored && e.confidence > 0) e.position = mirroredPoint(e.position, impl_->camera);
+    if (impl_->frameMirrored && e.orientationConfidence > 0) e.orientation = mirroredOrientation(e.orientation);
     return e;
 }
 

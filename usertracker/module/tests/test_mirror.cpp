@@ -46,6 +46,26 @@ double meanLabelX(xn::UserGenerator& user) {
     return count > 0 ? sum / static_cast<double>(count) : -1.0;
 }
 
+// The torso's orientation, a rotation, with its x axis from the right shoulder to
+// the left and its y axis up.
+void expectTorsoAxesFollowTheJoints(xn::SkeletonCapability& skeleton) {
+    XnSkeletonJointOrientation torso;
+    XnSkeletonJointPosition left, right;
+    ASSERT_EQ(skeleton.GetSkeletonJointOrientation(1, XN_SKEL_TORSO, torso), XN_STATUS_OK);
+    ASSERT_EQ(skeleton.GetSkeletonJointPosition(1, XN_SKEL_LEFT_SHOULDER, left), XN_STATUS_OK);
+    ASSERT_EQ(skeleton.GetSkeletonJointPosition(1, XN_SKEL_RIGHT_SHOULDER, right), XN_STATUS_OK);
+    ASSERT_GT(torso.fConfidence, 0.0f);
+    const float* m = torso.orientation.elements;  // row-major, the axes in its columns
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    EXPECT_NEAR(det, 1.0, 1e-3);
+    const double sx = left.position.X - right.position.X, sy = left.position.Y - right.position.Y,
+                 sz = left.position.Z - right.position.Z;
+    const double across = std::sqrt(sx * sx + sy * sy + sz * sz);
+    EXPECT_GT((m[0] * sx + m[3] * sy + m[6] * sz) / across, 0.9);
+    EXPECT_GT(m[4], 0.9);
+}
+
 struct MirrorCase {
     const char* name;
     bool mirrorAtStart;
@@ -96,6 +116,7 @@ TEST(Mirror, HandsKeepTheirNames) {
                 EXPECT_LT(distance(com, mirror ? mirrored(torso.real) : torso.real), 300.0f);
                 const double x = mirror ? kWidth - 1 - torso.projective.x : torso.projective.x;
                 EXPECT_NEAR(meanLabelX(rig.user), x, 30.0);
+                expectTorsoAxesFollowTheJoints(skeleton);
             }
             for (auto [joint, real, errors] : {std::tuple{XN_SKEL_LEFT_HAND, scenes::kLeftHand, &leftErrors},
                                                std::tuple{XN_SKEL_RIGHT_HAND, scenes::kRightHand, &rightErrors}}) {

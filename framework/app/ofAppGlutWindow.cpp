@@ -175,8 +175,9 @@ void ofAppGlutWindow::setWindowShape(int w, int h) {
     requestedHeight = windowHeight = h;
 }
 
+// Held at INT_MAX past it (after more than two years at 30 frames a second).
 int ofAppGlutWindow::getFrameNum() {
-    return frameCount;
+    return frameCount > INT_MAX ? INT_MAX : static_cast<int>(frameCount);
 }
 
 float ofAppGlutWindow::getFrameRate() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ofAppBaseWindow.h"
 
 #include <string>
@@ -52,7 +54,7 @@ public:
 
     // Microseconds the limiter sleeps when elapsedMillis passed since the
     // previous pass, or -1 when it does not sleep at all.
-    int frameLimiterSleepMicros(int elapsedMillis) const;
+    int frameLimiterSleepMicros(int64_t elapsedMillis) const;
     // Frame timing of an idle pass that reads the clock at now seconds.
     void updateFrameTiming(float now);
 
@@ -73,12 +75,12 @@ public:
     int windowMode = OF_WINDOW;
     bool bScreenModeChanged = true;
     float prevTimef = 0;
-    int frameCount = 0;
+    int64_t frameCount = 0;  // 64 bits: no overflow in any run, so input is never cut off
     int lastButton = 0;
     bool bSetupScreenEnabled = true;
     bool bFrameRateLimited = false;
     int millisPerFrame = 0;
-    int prevMillis = 0;
+    int64_t prevMillis = 0;
     float frameRate = 60.0f;
     double lastFrameTime = 0.0;
     int requestedWidth = 0;

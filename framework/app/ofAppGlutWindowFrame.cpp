@@ -28,12 +28,12 @@ ofResizeEventArgs resizeArgs;
 
 } // namespace
 
-int ofAppGlutWindow::frameLimiterSleepMicros(int elapsedMillis) const {
+int ofAppGlutWindow::frameLimiterSleepMicros(int64_t elapsedMillis) const {
     if (frameCount == 0 || !bFrameRateLimited || elapsedMillis > millisPerFrame) {
         return -1;
     }
-    // A wall clock set back must not stretch the sleep beyond one budget.
-    const int elapsed = elapsedMillis > 0 ? elapsedMillis : 0;
+    // A clock that went back must not stretch the sleep beyond one budget.
+    const int elapsed = elapsedMillis > 0 ? static_cast<int>(elapsedMillis) : 0;
     return (millisPerFrame - elapsed) * 1000;
 }
 
@@ -63,11 +63,11 @@ void ofAppGlutWindow::idle_cb() {
         exitApp();
     }
     bind();
-    const int sleepMicros = frameLimiterSleepMicros(ofGetElapsedTimeMillis() - prevMillis);
+    const int sleepMicros = frameLimiterSleepMicros(ofGetElapsedTimeMillis64() - prevMillis);
     if (sleepMicros >= 0) {
         usleep(sleepMicros);
     }
-    prevMillis = ofGetElapsedTimeMillis();
+    prevMillis = ofGetElapsedTimeMillis64();
 
     updateFrameTiming(ofGetElapsedTimef());
 

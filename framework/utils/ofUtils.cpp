@@ -1,6 +1,6 @@
 #include "ofUtils.h"
 
-#include <sys/time.h>
+#include "ofMonotonicClock.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -12,32 +12,27 @@ int currentLogLevel = OF_WARNING;
 
 namespace {
 
-// Wall-clock milliseconds in 32-bit arithmetic: seconds * 1000 wraps modulo 2^32,
-// so only differences below 2^31 ms (about 24.8 days) are meaningful.
-int32_t wallClockMillis() {
-  timeval now;
-  gettimeofday(&now, nullptr);
-  uint32_t millis = static_cast<uint32_t>(now.tv_sec) * 1000u + static_cast<uint32_t>(now.tv_usec / 1000);
-  return static_cast<int32_t>(millis);
-}
-
-int32_t startTime = wallClockMillis();
+int64_t startTime = ofMonotonicMillis();
 
 const char* const logPrefixes[] = {"OF_VERBOSE: ", "OF_NOTICE: ", "OF_WARNING: ", "OF_ERROR: ", "OF_FATAL_ERROR: "};
 
 }  // namespace
 
+int64_t ofGetElapsedTimeMillis64() {
+  return ofMonotonicMillis() - startTime;
+}
+
 int ofGetElapsedTimeMillis() {
-  uint32_t elapsed = static_cast<uint32_t>(wallClockMillis()) - static_cast<uint32_t>(startTime);
-  return static_cast<int32_t>(elapsed);
+  const int64_t elapsed = ofGetElapsedTimeMillis64();
+  return elapsed > INT32_MAX ? INT32_MAX : static_cast<int>(elapsed);
 }
 
 float ofGetElapsedTimef() {
-  return static_cast<float>(ofGetElapsedTimeMillis()) / 1000.0f;
+  return static_cast<float>(static_cast<double>(ofGetElapsedTimeMillis64()) / 1000.0);
 }
 
 void ofResetElapsedTimeCounter() {
-  startTime = wallClockMillis();
+  startTime = ofMonotonicMillis();
 }
 
 std::string ofToString(int value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 // Messages whose level is below this threshold are not printed (initially OF_WARNING).
 extern int currentLogLevel;
 
-// Milliseconds since program load or the last ofResetElapsedTimeCounter.
+// Milliseconds since program load or the last ofResetElapsedTimeCounter, on the
+// monotonic clock (a change of the wall clock does not step it).
+int64_t ofGetElapsedTimeMillis64();
+// The same, held at INT32_MAX after 24.8 days instead of wrapping.
 int ofGetElapsedTimeMillis();
 // The same interval in seconds, with millisecond resolution.
 float ofGetElapsedTimef();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -118,6 +119,33 @@ int moveAndClick() {
     });
     ofRunApp(app);
     return 99;
+}
+
+// A run long enough for the frame count to pass INT_MAX (two years at 30 frames a
+// second), set there directly: frames go on, the count reads INT_MAX, mouse input
+// still arrives.
+int clickPastTheLargestFrameCount() {
+    setUpMainWindow(320, 240);
+    auto* app = new TraceApp([](int frame) {
+        static int passes = 0;
+        if (frame == 2) windows[0]->frameCount = INT_MAX - 1;
+        if (frame < INT_MAX - 1 || ++passes < 4) return;
+        printf("frame number %d, count above INT_MAX %d\n", frame, windows[0]->frameCount > INT_MAX ? 1 : 0);
+        mouse_cb_0(0, GLUT_DOWN, 11, 12);
+        mouse_cb_0(0, GLUT_UP, 11, 12);
+        pressEscape();
+    });
+    ofRunApp(app);
+    return 99;
+}
+
+TEST(WindowInput, MouseInputArrivesPastTheLargestFrameCount) {
+    const hp::ChildResult run = runProgram(clickPastTheLargestFrameCount);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    EXPECT_NE(run.out.find("frame number 2147483647, count above INT_MAX 1\n"), std::string::npos) << run.out;
+    const Lines lines = linesStartingWith(run.out, {"app mouse"});
+    EXPECT_EQ(lines, (Lines{"app mousePressed 11 12 0", "app mouseReleased 11 12 0", "app mouseReleased"})) << run.out;
 }
 
 TEST(WindowInput, RealPointerInputReachesTheApplicationThenTheEvents) {

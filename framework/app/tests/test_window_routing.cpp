@@ -103,7 +103,7 @@ int drawThreeWindows() {
     setUpWindowAt(windowObjects[1], 220, 0, 150, 100);
     setUpWindowAt(windowObjects[2], 0, 170, 100, 80);
     auto* app = new TraceApp([](int frame) {
-        printf("frames in update %d %d %d\n", windows[0]->frameCount, windows[1]->frameCount, windows[2]->frameCount);
+        printf("frames in update %d %d %d\n", windows[0]->getFrameNum(), windows[1]->getFrameNum(), windows[2]->getFrameNum());
         if (frame == 5) {
             // The clock counts whole milliseconds and a pass may take less: a
             // pause gives every window's next idle pass a frame time above 0.
@@ -121,7 +121,7 @@ int drawThreeWindows() {
         }
     });
     app->drawHook = [] {
-        printf("frames in draw %d %d %d\n", windows[0]->frameCount, windows[1]->frameCount, windows[2]->frameCount);
+        printf("frames in draw %d %d %d\n", windows[0]->getFrameNum(), windows[1]->getFrameNum(), windows[2]->getFrameNum());
         ofSetColor(255, 0, 0);
         ofRect(0, 0, 300, 200);
     };

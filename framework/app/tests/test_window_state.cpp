@@ -118,9 +118,9 @@ TEST(WindowState, UnusableFrameRatesGiveASafeBudget) {
 
 TEST(WindowState, LimiterSleepsTheRestOfTheBudget) {
     const struct {
-        int frameCount;
+        int64_t frameCount;
         bool limited;
-        int elapsed;
+        int64_t elapsed;
         int sleepMicros;  // -1: no sleep at all
     } cases[] = {
         {0, true, 10, -1},   // the first idle pass never sleeps
@@ -132,6 +132,9 @@ TEST(WindowState, LimiterSleepsTheRestOfTheBudget) {
         {5, true, 0, 16000},
         {5, true, -40, 16000},  // a clock set back sleeps one budget at most
         {5, false, 10, -1},
+        {5, true, (int64_t{1} << 31) + 5, -1},   // a pause of more than 24.8 days: no sleep
+        {5, true, (int64_t{1} << 32) + 10, -1},  // not taken for 10 ms either
+        {int64_t{INT_MAX} + 7, true, 10, 6000},  // past the 32-bit frame count
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << c.frameCount << " limited " << c.limited << " elapsed "

@@ -24,6 +24,7 @@ TEST(ElapsedTime, CountsMillisecondsFromTheLastReset) {
     const Clock::time_point readStart = Clock::now();
     const int millis = ofGetElapsedTimeMillis();
     const float seconds = ofGetElapsedTimef();
+    const int64_t millis64 = ofGetElapsedTimeMillis64();
     const int millisAfter = ofGetElapsedTimeMillis();
     const Clock::time_point readEnd = Clock::now();
 
@@ -33,6 +34,8 @@ TEST(ElapsedTime, CountsMillisecondsFromTheLastReset) {
     EXPECT_GE(seconds, millis / 1000.0f);
     EXPECT_LE(seconds, millisAfter / 1000.0f);
     EXPECT_GE(millis, sleepMillis);
+    EXPECT_GE(millis64, millis);
+    EXPECT_LE(millis64, millisAfter);
   }
 }
 

@@ -1,0 +1,9 @@
+#include <time.h>
+
+#include "ofMonotonicClock.h"
+
+int64_t ofMonotonicMillis() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}

@@ -92,7 +92,7 @@ bool Report::write(const std::string& path) const {
 }
 
 void Report::sceneHeader() {
-    line("%-16s %-3s %-12s %5s %7s %10s %10s %5s %6s %4s %5s %9s %5s %5s %5s %6s %5s %5s %7s %6s", "scene", "set",
+    line("%-20s %-3s %-12s %5s %7s %10s %10s %5s %6s %4s %5s %9s %5s %5s %5s %6s %5s %5s %7s %6s", "scene", "set",
          "family", "users", "tracked", "after(s)", "still(s)", "false", "merged", "idsw", "reuse", "lost(s)", "hh50",
          "hh95", "all50", "cover", "hid@1", "swaps", "mod ms", "alloc");
 }
@@ -103,7 +103,7 @@ void Report::row(const std::string& name, Set set, const std::string& family, co
         if (!d.count) return std::string("-");
         return d.never ? format("never %d/%d", d.never, d.count) : format("%.2f", d.worst);
     };
-    line("%-16s %-3s %-12s %5d %6.1f%% %10s %10s %5d %6d %4d %5d %9s %5s %5s %5s %5.1f%% %5d %5d %7s %6s",
+    line("%-20s %-3s %-12s %5d %6.1f%% %10s %10s %5d %6d %4d %5d %9s %5s %5s %5s %5.1f%% %5d %5d %7s %6s",
          name.c_str(), set == Set::Tuning ? "T" : "V", family.c_str(), s.maxUsers,
          share(s.trackedFrames, s.visibleFrames), worstOrNever(s.trackedAfterS).c_str(),
          worstOrNever(s.stillFoundAfterS).c_str(), s.falseUsers, s.mergedPersons, s.idSwitches, s.idsReused,

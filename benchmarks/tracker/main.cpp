@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         bench::ScoredScene s{e, {}};
         std::string error;
         if (!playScene(e, o, &s.score, &error)) {
-            report.line("%-16s %s", e.name.c_str(), error.c_str());
+            report.line("%-20s %s", e.name.c_str(), error.c_str());
             continue;
         }
         report.scene(s);

@@ -12,6 +12,9 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
 // Modification time in seconds (fractional), -1 when the file does not exist.
 double modifiedTime(const std::string& path);
 
+// A path for a file of this process in the temporary folder ($TMPDIR or /tmp).
+std::string temporaryPath(const std::string& name);
+
 // Cores this process may run on (its affinity, so that taskset is honoured).
 int availableCores();
 

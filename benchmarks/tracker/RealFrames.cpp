@@ -9,6 +9,7 @@
 
 #include "Camera.h"
 #include "OniRecorder.h"
+#include "Platform.h"
 #include "Playback.h"
 
 namespace bench {
@@ -163,16 +164,21 @@ float median(std::vector<float> v) {
     return v[v.size() / 2];
 }
 
-RealFrameScore measure(const FrameLabels& labels, const std::string& dataDir, const std::string& cacheDir) {
+RealFrameScore measure(const FrameLabels& labels, const std::string& dataDir) {
     RealFrameScore s;
     s.name = labels.file.substr(0, labels.file.find('.'));
     std::vector<uint16_t> depth;
-    const std::string recording = cacheDir + "/real-" + s.name + ".oni";
-    if (!readRaw(dataDir + "/" + labels.file, &depth, &s.error) || !record(depth, recording, &s.error)) return s;
+    // The recording holds the real frame: it lives in the temporary folder only while it plays.
+    const std::string recording = temporaryPath("real-" + s.name + ".oni");
+    if (!readRaw(dataDir + "/" + labels.file, &depth, &s.error) || !record(depth, recording, &s.error)) {
+        std::remove(recording.c_str());
+        return s;
+    }
     std::vector<Observed> observed;
     const PlaybackResult run = play(recording, true, [&](const FramePixels& px) {
         observed.push_back(observe(px, labels));
     });
+    std::remove(recording.c_str());
     if (!run.error.empty()) {
         s.error = run.error;
         return s;
@@ -205,7 +211,7 @@ RealFrameScore measure(const FrameLabels& labels, const std::string& dataDir, co
 
 }  // namespace
 
-RealFramesResult measureRealFrames(const std::string& dataDir, const std::string& cacheDir) {
+RealFramesResult measureRealFrames(const std::string& dataDir) {
     RealFramesResult result;
     std::vector<FrameLabels> labels;
     std::string error;
@@ -215,7 +221,7 @@ RealFramesResult measureRealFrames(const std::string& dataDir, const std::string
         return result;
     }
     for (const FrameLabels& frame : labels)
-        if (!frame.persons.empty()) result.frames.push_back(measure(frame, dataDir, cacheDir));
+        if (!frame.persons.empty()) result.frames.push_back(measure(frame, dataDir));
     return result;
 }
 

@@ -22,7 +22,7 @@ struct RealFramesResult {
     std::vector<RealFrameScore> frames;
 };
 
-// dataDir holds the frames and labels.csv; the recordings go to cacheDir.
-RealFramesResult measureRealFrames(const std::string& dataDir, const std::string& cacheDir);
+// dataDir holds the frames and labels.csv; nothing is written beside them or kept.
+RealFramesResult measureRealFrames(const std::string& dataDir);
 
 }  // namespace bench

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     report.families(scored);
     report.overall(tuning, validation);
     const bench::RealFramesResult real = o.validation && o.names.empty()
-                                             ? bench::measureRealFrames(realFramesDir(o), HP_CACHE_DIR)
+                                             ? bench::measureRealFrames(realFramesDir(o))
                                              : bench::RealFramesResult{"real frames: not in this run", {}};
     report.realFrames(real);
     report.targets(tuning, validation, real, leftOut);

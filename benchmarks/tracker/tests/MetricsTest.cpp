@@ -71,8 +71,14 @@ void onePerPerson(int f, const Rendered& r, bench::FrameRecord* record, std::vec
     for (const scenes::PersonTruth& p : r.truth[f].persons) record->users.push_back(skeletonOn(p, uint32_t(p.id)));
 }
 
-bench::SceneScore scoreWith(const Tracker& tracker) {
-    const Rendered& r = rendered();
+// leaveAt > 0: the first person is out of view from that frame on.
+bench::SceneScore scoreWith(const Tracker& tracker, int leaveAt = 0) {
+    Rendered edited;
+    if (leaveAt > 0) {
+        edited = rendered();
+        for (int f = leaveAt; f < int(edited.truth.size()); ++f) edited.truth[f].persons[0].visiblePixels = 0;
+    }
+    const Rendered& r = leaveAt > 0 ? edited : rendered();
     bench::PlaybackResult run;
     std::vector<bench::Ownership> ownership;
     std::vector<uint16_t> users(size_t(r.width) * r.height);
@@ -89,6 +95,8 @@ bench::SceneScore scoreWith(const Tracker& tracker) {
     }
     return bench::score(r.truth, run, ownership, bench::PlaybackResult{});
 }
+
+constexpr int kLeaveAt = 40;
 
 float worstJointError(const bench::SceneScore& s) {
     float worst = 0;
@@ -119,6 +127,19 @@ struct FaultCase {
     Tracker tracker;
     std::function<int(const bench::SceneScore&)> measure;  // must be above zero
 };
+
+TEST(Metrics, TheDelayFromLeavingToTheLostEvent) {
+    const bench::SceneScore neverLost = scoreWith(onePerPerson, kLeaveAt);
+    EXPECT_EQ(neverLost.lostAfterS, std::vector<double>{-1.0});
+    const bench::SceneScore lost = scoreWith(
+        [](int f, const Rendered& r, bench::FrameRecord* record, std::vector<uint16_t>* users) {
+            onePerPerson(f, r, record, users);
+            if (f == kLeaveAt + 5) record->lost.push_back(1);
+        },
+        kLeaveAt);
+    ASSERT_EQ(lost.lostAfterS.size(), 1u);
+    EXPECT_NEAR(lost.lostAfterS[0], 6 / 30.0, 1e-9);  // from the last frame in view
+}
 
 TEST(Metrics, EachFaultMovesItsMeasure) {
     const FaultCase cases[] = {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "DelvoConfigCheck.h"
 #include "ofUtils.h"
 
 DelvoContext::DelvoContext() : ready(false) {}
@@ -25,6 +26,13 @@ bool DelvoContext::setupUsingXMLFile(std::string file) {
     printf("Using file:%s\n", file.c_str());
     fflush(stdout);
 
+    const std::string problem = configurationPathProblem(file);
+    if (!problem.empty()) {
+        ready = false;
+        printf("%s failed: %s\n", "DelvoContext.setupUsingXMLFile()", problem.c_str());
+        return false;
+    }
+
     xn::EnumerationErrors errors;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -39,6 +47,8 @@ bool DelvoContext::setupUsingXMLFile(std::string file) {
         }
         ready = false;
         printf("%s failed: %s\n", "DelvoContext.setupUsingXMLFile()", xnGetStatusString(status));
+        const std::string explanation = explainSetupFailure(status, file);
+        if (!explanation.empty()) printf("%s\n", explanation.c_str());
         return false;
     }
     ready = true;

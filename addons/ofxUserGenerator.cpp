@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "DelvoContext.h"
+#include "ofxDepthGenerator.h"
 #include "ofGraphics.h"
 
 namespace {
@@ -47,9 +48,14 @@ bool ofxUserGenerator::setup(DelvoContext* ctx, ofxDepthGenerator* depth) {
 
     XnStatus status = ctx->getXnContext().FindExistingNode(XN_NODE_TYPE_USER, xnUserGenerator);
     std::printf("%s status: %s\n", "Find user generator", xnGetStatusString(status));
+    if (status == XN_STATUS_NO_MATCH) std::printf("The configuration declares no user node: one is created\n");
     if (status != XN_STATUS_OK) {
         status = xnUserGenerator.Create(ctx->getXnContext());
         std::printf("%s status: %s\n", "Create user generator", xnGetStatusString(status));
+        // With a depth node to build on, what is missing is the module that makes user nodes.
+        if (status != XN_STATUS_OK && depth && depth->getXnDepthGenerator().IsValid())
+            std::printf("No user-tracking module is registered with OpenNI: see \"Using a depth sensor\" in "
+                        "README.md\n");
         if (status != XN_STATUS_OK) return false;
     }
 

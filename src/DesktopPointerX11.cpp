@@ -3,13 +3,28 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "DesktopPointer.h"
 
 DesktopPointerConnection* DesktopPointerConnection::newest_ = nullptr;
 
+namespace {
+
+bool inWaylandSession() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return (type && std::strcmp(type, "wayland") == 0) || (display && *display);
+}
+
+}  // namespace
+
 DesktopPointerConnection::DesktopPointerConnection() : display_(XOpenDisplay(nullptr)), previous_(newest_) {
     if (!display_) std::printf("No X display: the system pointer cannot be moved\n");
+    if (display_ && inWaylandSession())
+        std::printf("Wayland session: the pointer is moved through X, so it only reaches X (XWayland) windows; "
+                    "log in to an X11 session to steer every window\n");
     newest_ = this;
 }
 

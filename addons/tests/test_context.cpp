@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,7 +25,16 @@ struct FailingConfig {
     std::string (*make)(const ScratchDir&);  // returns the file to open
     std::string enumerationLines;             // printed between "Using file:" and the failure
     const char* status;
+    // The line after the failure naming the file at fault; "" for none. "@" stands for the
+    // scratch folder, "#" for the configuration.
+    std::string hint = "";
 };
+
+std::string expand(std::string text, const ScratchDir& dir, const std::string& file) {
+    for (size_t at; (at = text.find_first_of("@#")) != std::string::npos;)
+        text.replace(at, 1, text[at] == '@' ? dir.path("") : file);
+    return text;
+}
 
 std::string missingFile(const ScratchDir& dir) { return dir.path("absent.xml"); }
 
@@ -50,6 +61,13 @@ std::string malformedXml(const ScratchDir& dir) {
     return dir.path("broken.xml");
 }
 
+std::string folderAsConfig(const ScratchDir& dir) { return dir.path(""); }
+
+std::string folderAsRecording(const ScratchDir& dir) {
+    std::system(("mkdir -p '" + dir.path("folder.oni") + "'").c_str());
+    return dir.recordingConfig("folder_oni.xml", dir.path("folder.oni"));
+}
+
 std::string unknownNodeType(const ScratchDir& dir) { return dir.config("bogus.xml", "<Node type=\"Bogus\"/>"); }
 
 class ContextFailure : public ::testing::TestWithParam<FailingConfig> {};
@@ -63,17 +81,29 @@ TEST_P(ContextFailure, PrintsEnumerationErrorsThenTheFailureAndIsNotReady) {
     const bool ok = context.setupUsingXMLFile(file);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(context.isInitialized());
-    EXPECT_EQ(out.finish(), "Using file:" + file + "\n" + c.enumerationLines + kFailure + c.status + "\n");
+    const std::string hint = c.hint.empty() ? "" : expand(c.hint, dir, file) + "\n";
+    EXPECT_EQ(out.finish(), "Using file:" + file + "\n" + c.enumerationLines + kFailure + expand(c.status, dir, file) +
+                                "\n" + hint);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Configs, ContextFailure,
     ::testing::Values(
         FailingConfig{"missing_file", missingFile, "", "File not found!"},
-        FailingConfig{"corrupt_recording", corruptRecording, "", "The file is corrupted!"},
-        FailingConfig{"empty_recording", emptyRecording, "", "The file is corrupted!"},
-        FailingConfig{"absent_recording", absentRecording, "", "Failed to open the file!"},
-        FailingConfig{"malformed_xml", malformedXml, "", "The file is corrupted!"},
+        FailingConfig{"corrupt_recording", corruptRecording, "", "The file is corrupted!",
+                      "The configuration # or its recording @corrupt.oni is damaged (cut short, unfinished or not "
+                      "OpenNI's format)"},
+        FailingConfig{"empty_recording", emptyRecording, "", "The file is corrupted!",
+                      "The recording @empty.oni (named in #) is empty: record it again"},
+        FailingConfig{"absent_recording", absentRecording, "", "Failed to open the file!",
+                      "The recording @absent.oni (named in #) does not exist: a relative path is taken from the "
+                      "working directory"},
+        FailingConfig{"folder_as_recording", folderAsRecording, "", "Failed to read from the file!",
+                      "The recording @folder.oni (named in #) is a folder, not a recording"},
+        FailingConfig{"folder_as_configuration", folderAsConfig, "",
+                      "# is a folder, not a file: name an OpenNI XML configuration file"},
+        FailingConfig{"malformed_xml", malformedXml, "", "The file is corrupted!",
+                      "The configuration # is not a readable OpenNI XML file"},
         FailingConfig{"unknown_node_type", unknownNodeType, "", "No match found"},
         FailingConfig{"sensor_absent", shippedLive,
                       "Device: PrimeSense/SensorV2/5.1.0.41 failed to to enumerate: The device is not connected!\n",

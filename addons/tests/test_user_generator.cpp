@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <fstream>
+
 #include <cstring>
 #include <string>
 
@@ -68,18 +72,55 @@ TEST(UserGeneratorSetup, NoUserNodeToFindOrCreatePrintsBothStatusLines) {
     const std::string out = capture.finish();
 
     const std::string find = "Find user generator status: ";
+    const std::string announced = "The configuration declares no user node: one is created\n";
     const std::string create = "Create user generator status: ";
-    const size_t second = out.find('\n') + 1;
+    const size_t afterFind = out.find('\n') + 1;
     ASSERT_EQ(out.compare(0, find.size(), find), 0) << out;
+    ASSERT_EQ(out.compare(afterFind, announced.size(), announced), 0) << out;
+    const size_t second = afterFind + announced.size();
     ASSERT_EQ(out.compare(second, create.size(), create), 0) << out;
-    const std::string findStatus = out.substr(find.size(), second - 1 - find.size());
+    const std::string findStatus = out.substr(find.size(), afterFind - 1 - find.size());
     const std::string createStatus = out.substr(second + create.size());
-    EXPECT_NE(findStatus, "OK");
-    EXPECT_EQ(createStatus.find('\n'), createStatus.size() - 1) << "two lines only";
+    EXPECT_EQ(findStatus, "No match found");
+    EXPECT_EQ(createStatus.find('\n'), createStatus.size() - 1) << "no hint without a depth node: the create line is last";
     EXPECT_NE(createStatus, "OK\n");
     EXPECT_GT(createStatus.size(), 1u);
     EXPECT_FALSE(rig.user.ready);
     expectNoSlots(rig.user);
+}
+
+// OpenNI with the modules of the build minus ours: a depth node, but nothing that
+// makes user nodes. The failure is followed by where the README tells what to do.
+TEST(UserGeneratorSetup, WithoutTheUserModuleAHintNamesTheReadmeSection) {
+    ScratchDir dir, openni;
+    std::string error;
+    const std::string oni = usertest::emptyRoomRecording(dir, 3, &error);
+    ASSERT_FALSE(oni.empty()) << error;
+    const std::string ours = sensortest::env("OPEN_NI_INSTALL_PATH");
+    std::ifstream list(ours + "/var/lib/ni/modules.xml");
+    std::string modules, line;
+    while (std::getline(list, line))
+        if (line.find("Handpointer") == std::string::npos) modules += line + "\n";
+    ASSERT_NE(modules.find("libnimRecorder"), std::string::npos) << modules;
+    std::system(("mkdir -p '" + openni.path("var/lib/ni") + "'").c_str());
+    sensortest::writeFile(openni.path("var/lib/ni/modules.xml"), modules);
+
+    ::setenv("OPEN_NI_INSTALL_PATH", openni.path("").c_str(), 1);
+    std::string out;
+    bool ok;
+    {
+        Rig rig;
+        ok = rig.setup(usertest::recordingConfig(dir, "room.xml", oni), &out);
+        EXPECT_TRUE(rig.depth.getXnDepthGenerator().IsValid());
+    }
+    ::setenv("OPEN_NI_INSTALL_PATH", ours.c_str(), 1);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(usertest::inOrder(out, {"Find user generator status: No match found\n",
+                                        "The configuration declares no user node: one is created\n",
+                                        "Create user generator status: ",
+                                        "No user-tracking module is registered with OpenNI: see \"Using a depth "
+                                        "sensor\" in README.md\n"}))
+        << out;
 }
 
 TEST(UserGeneratorSetup, PoseRequiredWithoutPoseDetectionFails) {
@@ -145,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     Configs, UserGeneratorReady,
     ::testing::Values(SetupCase{"created_by_the_generator", -1,
                                 "Find user generator status: No match found\n"
+                                "The configuration declares no user node: one is created\n"
                                 "Create user generator status: OK\n",
                                 false, ""},
                       SetupCase{"declared_without_pose", 0, "Find user generator status: OK\n", false, ""},

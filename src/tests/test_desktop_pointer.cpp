@@ -3,6 +3,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "DesktopPointer.h"
 
 namespace {
@@ -105,6 +108,43 @@ TEST(DesktopPointerConnectionLife, CallsFailOnceTheOwnerHasClosedIt) {
     EXPECT_EQ(CGDisplayMoveCursorToPoint(1, CGPointMake(60, 10)), kCGErrorFailure);
     EXPECT_EQ(pointerX(), 50);
     XCloseDisplay(probe);
+}
+
+}  // namespace
+
+namespace {
+
+// In a Wayland session the connection says once that only X windows see the moves.
+TEST(DesktopPointerSession, WaylandIsNamedOnceWhenTheConnectionOpens) {
+    struct Case {
+        const char* sessionType;  // null: unset
+        const char* waylandDisplay;
+        bool notice;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},   {"x11", nullptr, false},       {"wayland", nullptr, true},
+        {nullptr, "wayland-0", true}, {"x11", "wayland-1", true},   {"tty", "", false},
+    };
+    for (const Case& c : cases) {
+        const auto set = [](const char* name, const char* value) {
+            if (value) ::setenv(name, value, 1);
+            else ::unsetenv(name);
+        };
+        set("XDG_SESSION_TYPE", c.sessionType);
+        set("WAYLAND_DISPLAY", c.waylandDisplay);
+        ::testing::internal::CaptureStdout();
+        {
+            DesktopPointerConnection connection;
+            ASSERT_TRUE(connection.isOpen());
+            CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(5, 5));
+        }
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const size_t first = out.find("Wayland session: ");
+        EXPECT_EQ(first != std::string::npos, c.notice) << out;
+        EXPECT_EQ(out.find("Wayland session: ", first + 1), std::string::npos) << "once";
+    }
+    ::unsetenv("XDG_SESSION_TYPE");
+    ::unsetenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace

@@ -168,7 +168,9 @@ TEST(HandPointerProgram, SteersThePointerWithTheNearerHand) {
     EXPECT_EQ(run.waitForExit(20), 0);
     const std::string out = run.output();
     EXPECT_TRUE(usertest::inOrder(out, {"Using file:" + run.configPath() + "\n", "Find depth generator status: OK\n",
-                              "Find user generator status: No match found\n", "Create user generator status: OK\n",
+                              "Find user generator status: No match found\n",
+                              "The configuration declares no user node: one is created\n",
+                              "Create user generator status: OK\n",
                               "New User 1\n", "Calibration started for user 1\n",
                               "+++++++++++++++++++++++ Succesfully tracked user: 1\n"}));
     const std::string ending = "Shutdown\n";

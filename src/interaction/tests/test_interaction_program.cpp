@@ -15,6 +15,7 @@
 #include "ButtonRecorder.h"
 #include "DesktopMonitor.h"
 #include "InteractionReplay.h"
+#include "MonitorLayout.h"
 #include "XInput.h"
 #include "program_run.h"
 
@@ -48,20 +49,26 @@ std::vector<ButtonEvent> expectedEvents(const std::string& scene, const ScreenRe
 
 // Plays the recording with --interact until it has ended (the pointer at rest for
 // a while) and quits with escape; the recorder holds what happened.
-void runProgram(const std::string& scene, interactiontest::ButtonRecorder& recorder) {
+void runProgram(const std::string& scene, interactiontest::ButtonRecorder& recorder,
+                const std::vector<std::string>& args = {"--interact"}) {
     apptest::Screen screen;
     apptest::ProgramRun run(HP_PROGRAM, interactiontest::scenePath(scene, ".oni"));
-    ASSERT_TRUE(run.start({"--interact"}));
+    ASSERT_TRUE(run.start(args));
     ASSERT_TRUE(run.waitForOutput("Create user generator status: OK\n", 60)) << run.output();
+    // The end of the recording: the pointer at rest for a while (the interaction
+    // mode steers once per new frame), or long enough for any scene to have played
+    // (the specified mode moves the pointer every frame, the last one repeating).
+    const auto started = std::chrono::steady_clock::now();
     int moves = -1;
-    auto restingSince = std::chrono::steady_clock::now();
+    auto restingSince = started;
     const auto ended = [&] {
         recorder.events();
-        if (recorder.moves() != moves) restingSince = std::chrono::steady_clock::now();
+        const auto now = std::chrono::steady_clock::now();
+        if (recorder.moves() != moves) restingSince = now;
         moves = recorder.moves();
-        return std::chrono::steady_clock::now() - restingSince > std::chrono::milliseconds(2500);
+        return now - restingSince > std::chrono::milliseconds(2500) || now - started > std::chrono::seconds(15);
     };
-    ASSERT_TRUE(apptest::ProgramRun::waitUntil(120, ended)) << run.output();
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(60, ended)) << run.output();
     int wx = 0, wy = 0;
     const Window window = screen.findWindow(1024, 768, wx, wy);
     ASSERT_NE(window, 0u);
@@ -117,6 +124,44 @@ INSTANTIATE_TEST_SUITE_P(Scenes, InteractionProgram,
                                            ProgramCase{"interact_corners", 0, 0, true},
                                            ProgramCase{"interact_walk", 0, 0, false}),
                          [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.scene); });
+
+struct MonitorModeCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool reachesEdges;
+};
+
+class PrimaryMonitorProgram : public ::testing::TestWithParam<MonitorModeCase> {};
+
+// Two monitors side by side, the right one primary and smaller: in either mode the
+// pointer stays on the primary monitor, and the interaction mode reaches its edges.
+TEST_P(PrimaryMonitorProgram, SteersOnThePrimaryMonitorOnly) {
+    const MonitorModeCase& c = GetParam();
+    interactiontest::MonitorLayout layout;
+    ASSERT_TRUE(layout.ok()) << "needs an X display";
+    layout.add("HP-LEFT", 0, 0, 640, 900, false);
+    layout.add("HP-RIGHT", 640, 100, 800, 600, true);
+    interactiontest::ButtonRecorder recorder;
+    ASSERT_TRUE(recorder.ok());
+    runProgram("interact_corners", recorder, c.args);
+    recorder.events();
+    ASSERT_GT(recorder.moves(), 0);
+    EXPECT_GE(recorder.leftmost(), 640);
+    EXPECT_LE(recorder.rightmost(), 1439);
+    EXPECT_GE(recorder.topmost(), 100);
+    EXPECT_LE(recorder.bottommost(), 699);
+    if (c.reachesEdges) {
+        EXPECT_EQ(recorder.leftmost(), 640);
+        EXPECT_EQ(recorder.rightmost(), 1439);
+        EXPECT_EQ(recorder.topmost(), 100);
+        EXPECT_EQ(recorder.bottommost(), 699);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PrimaryMonitorProgram,
+                         ::testing::Values(MonitorModeCase{"specified", {}, false},
+                                           MonitorModeCase{"interact", {"--interact"}, true}),
+                         [](const ::testing::TestParamInfo<MonitorModeCase>& info) { return std::string(info.param.name); });
 
 TEST(InteractionProgram, RefusesABadSettingWithAClearMessage) {
     apptest::ProgramRun run(HP_PROGRAM, interactiontest::scenePath("interact_walk", ".oni"));

@@ -8,41 +8,12 @@
 #include <vector>
 
 #include "ButtonRecorder.h"
+#include "MonitorLayout.h"
 #include "DesktopButtons.h"
 #include "DesktopMonitor.h"
 #include "DesktopPointer.h"
 
 namespace {
-
-// Monitors made up on the server for one test, gone again after it.
-class MonitorLayout {
-public:
-    MonitorLayout() : display_(XOpenDisplay(nullptr)) {}
-    ~MonitorLayout() {
-        for (Atom name : added_) XRRDeleteMonitor(display_, DefaultRootWindow(display_), name);
-        if (display_) {
-            XSync(display_, False);
-            XCloseDisplay(display_);
-        }
-    }
-    bool ok() const { return display_ != nullptr; }
-
-    void add(const char* name, int x, int y, int width, int height, bool primary) {
-        XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, 0);
-        monitor->name = XInternAtom(display_, name, False);
-        monitor->primary = primary;
-        monitor->x = x, monitor->y = y, monitor->width = width, monitor->height = height;
-        monitor->mwidth = width / 4, monitor->mheight = height / 4;
-        XRRSetMonitor(display_, DefaultRootWindow(display_), monitor);
-        added_.push_back(monitor->name);
-        XRRFreeMonitors(monitor);
-        XSync(display_, False);
-    }
-
-private:
-    Display* display_;
-    std::vector<Atom> added_;
-};
 
 struct MonitorCase {
     const char* name;
@@ -59,7 +30,7 @@ class PrimaryMonitor : public ::testing::TestWithParam<MonitorCase> {};
 
 TEST_P(PrimaryMonitor, IsTheTarget) {
     const MonitorCase& c = GetParam();
-    MonitorLayout layout;
+    interactiontest::MonitorLayout layout;
     ASSERT_TRUE(layout.ok()) << "needs an X display";
     for (const MonitorCase::Made& m : c.monitors) layout.add(m.name, m.x, m.y, m.width, m.height, m.primary);
     ScreenRect rect;

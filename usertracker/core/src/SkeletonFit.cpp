@@ -397,7 +397,9 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     } else {
         set(s, Joint::Head, onTorso(top - body.headCentreDrop, 0), 0.5f);
     }
-    set(s, Joint::Neck, onTorso(top - body.neckDrop, 0), 1);
+    // The neck joint lies under the chin, out of the sensor's sight from nearly
+    // everywhere: placed from the head and shoulders, it is inferred.
+    set(s, Joint::Neck, onTorso(top - body.neckDrop, 0), 0.5f);
     const float shoulderY = top - body.neckDrop - 0.005f * H;
     set(s, Joint::LeftShoulder, onTorso(shoulderY, body.shoulderHalfWidth), 1);
     set(s, Joint::RightShoulder, onTorso(shoulderY, -body.shoulderHalfWidth), 1);

@@ -71,9 +71,18 @@ bool ofxDepthColorTable::isBuiltFor(int coloringMode, float maxDepth) const {
     return !colors.empty() && builtMode == coloringMode && builtMaxDepth == maxDepth;
 }
 
+// Four lookups before their four stores: the output may alias the table as
+// far as the compiler knows, so stores between lookups would order them.
 void ofxDepthColorTable::colorize(const unsigned short* depth, int count, unsigned char* rgba) const {
     const ofxDepthRGBA* table = colors.data();
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(rgba + 4 * i, &table[depth[i]], 4);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const ofxDepthRGBA a = table[depth[i]], b = table[depth[i + 1]], c = table[depth[i + 2]],
+                           d = table[depth[i + 3]];
+        std::memcpy(rgba + 4 * i, &a, 4);
+        std::memcpy(rgba + 4 * i + 4, &b, 4);
+        std::memcpy(rgba + 4 * i + 8, &c, 4);
+        std::memcpy(rgba + 4 * i + 12, &d, 4);
     }
+    for (; i < count; ++i) std::memcpy(rgba + 4 * i, &table[depth[i]], 4);
 }

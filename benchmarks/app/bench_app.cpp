@@ -1,12 +1,14 @@
-// CPU cost of the hand pointer over a recording, per pass of the main loop (one
-// per stream update), as a share of the 33 ms frame budget of a 30 fps sensor,
-// measured side by side in one run:
+// CPU cost of the hand pointer over a recording, per sensor frame (the main
+// loop makes one pass, and one buffer swap, per depth frame), as a share of the
+// 33 ms frame budget of a 30 fps sensor, measured side by side in one run:
 //   sensor only    context update with depth and image nodes (playback, decoding)
 //   with tracking  the same update with the user generator tracking people, so
 //                  the tracking module runs too; the difference is the module
 //   update, draw   the application's own update (all of it) and draw, with
 //                  the heap allocations of each per pass
-// and, playing at the recording's own pace, whether every sensor frame is drawn.
+// and, playing at the recording's own pace, the buffer swaps per second beside
+// the depth stream's frames per second, and the depth frames the playback
+// skipped (never drawn) because a pass took too long.
 //
 // Usage: bench_app [recording.oni] [seconds of real-time playback]
 // Needs an X display (the system pointer on it moves as the hand steers); the
@@ -113,7 +115,7 @@ XnUInt32 recordedFrames(testApp& app) {
     return frames;
 }
 
-// A wait returns once per stream: true while the depth stream has frames to come.
+// True while the depth stream has frames to come.
 bool playing(testApp& app, XnUInt32 frames) { return app.depth.getXnDepthGenerator().GetFrameID() < frames; }
 
 // The context's update alone: sensor playback and decoding, plus the tracking
@@ -170,20 +172,21 @@ void measureApp(const std::string& oni, Figures& update, Figures& draw, int& mos
 }
 
 // At the recording's own pace: every depth frame the sensor delivers should
-// reach the screen; a jump of the frame id between two drawn frames skips some.
+// reach the screen; a jump of the frame id between two passes means the
+// playback skipped the frames in between.
 void measureRealTime(const std::string& oni, double seconds) {
     testApp app;
     setupApp(app, writeConfig(oni, "1"));
     XnUInt32 lastDrawn = app.depth.getXnDepthGenerator().GetFrameID();
     const XnUInt32 firstFrame = lastDrawn;
-    int passes = 0, skipped = 0, mostTracked = 0;
+    int swaps = 0, skipped = 0, mostTracked = 0;
     const auto start = Clock::now();
     while (msSince(start) < seconds * 1000.0) {
         app.update();
         beginFrame();
         app.draw();
         glutSwapBuffers();
-        ++passes;
+        ++swaps;
         const XnUInt32 now = app.depth.getXnDepthGenerator().GetFrameID();
         if (now > lastDrawn + 1 && lastDrawn != 0) skipped += static_cast<int>(now - lastDrawn - 1);
         lastDrawn = now;
@@ -191,9 +194,9 @@ void measureRealTime(const std::string& oni, double seconds) {
     }
     const double elapsed = msSince(start) / 1000.0;
     const XnUInt32 sensorFrames = lastDrawn - firstFrame;
-    std::printf("real-time playback, %.1f s: %u sensor frames (%.1f per second), %d main-loop passes, "
-                "%d sensor frames never drawn, up to %d users tracked\n",
-                elapsed, sensorFrames, sensorFrames / elapsed, passes, skipped, mostTracked);
+    std::printf("real-time playback, %.1f s: %.1f buffer swaps per second beside %.1f depth frames per second "
+                "(%d swaps, %u frames), %d depth frames skipped by the playback (never drawn), up to %d users tracked\n",
+                elapsed, swaps / elapsed, sensorFrames / elapsed, swaps, sensorFrames, skipped, mostTracked);
 }
 
 }  // namespace
@@ -220,7 +223,7 @@ int main(int argc, char** argv) {
     int mostTracked = 0;
     measureApp(oni, update, draw, mostTracked);
 
-    std::printf("\nper main-loop pass, reading the recording as fast as it goes (up to %d users tracked):\n",
+    std::printf("\nper sensor frame, reading the recording as fast as it goes (up to %d users tracked):\n",
                 mostTracked);
     print("context update, sensor only", sensorOnly);
     print("context update, with tracking", withTracker);

@@ -1,7 +1,9 @@
-// Measures, in one run, the colouring of a realistic 640x480 depth frame in
-// every mode (one table lookup per pixel), the same colouring computed per
-// pixel from the mode's arithmetic, and a plain copy of the 1228800 output
-// bytes. Prints milliseconds per frame and each figure's ratio to the copy.
+// Measures, in one run, the colouring of 640x480 depth frames recorded in the
+// demo (30 frames spread over it, taken in turn) in every mode (one table
+// lookup per pixel), the same colouring computed per pixel from the mode's
+// arithmetic, and a plain copy of the 1228800 output bytes. Prints
+// milliseconds per frame and each figure's ratio to the copy.
+// Usage: bench_depth_colouring [recording.oni]
 #include "ofxDepthColorTable.h"
 #include "ofxRainbowPallet.h"
 
@@ -9,41 +11,44 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include <XnCppWrapper.h>
 
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kPixels = kWidth * kHeight;
-constexpr float kMaxDepth = 10000;
+constexpr int kRecordedFrames = 30;
 
-// A room as a depth camera sees it: a back wall sloping from 3.2 to 4.1 m, a
-// floor coming nearer towards the bottom, a person at about 1.8 m with an arm
-// reaching forward, millimetre noise, and holes (0) in the shadows beside the
-// person and along the wall's edge.
-std::vector<uint16_t> roomFrame() {
-    std::vector<uint16_t> depth(kPixels);
-    uint32_t noise = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int jitter = static_cast<int>(noise >> 29) - 4;
-            int d = 3200 + x * 900 / kWidth;
-            if (y > 330) d = std::min(d, 1200 + (kHeight - y) * 14);
-            const int dx = x - 300, dy = y - 220;
-            const bool body = dx * dx / 3 + dy * dy / 9 < 2500;
-            const bool arm = y > 190 && y < 215 && x > 330 && x < 460;
-            if (body) d = 1800 + dy / 4;
-            if (arm) d = 1750 - (x - 330) * 3;
-            const bool shadow = !body && !arm && dx > 90 && dx < 105 && y > 100;
-            const bool edge = x < 6;
-            depth[y * kWidth + x] = static_cast<uint16_t>(shadow || edge ? 0 : d + jitter);
-        }
+// Depth frames of a recording, spread over its length.
+std::vector<std::vector<uint16_t>> recordedFrames(const std::string& oni, int count, float* maxDepth) {
+    std::vector<std::vector<uint16_t>> frames;
+    xn::Context context;
+    xn::Player player;
+    xn::DepthGenerator depth;
+    XnUInt32 total = 0;
+    if (context.Init() != XN_STATUS_OK || context.OpenFileRecording(oni.c_str(), player) != XN_STATUS_OK ||
+        context.FindExistingNode(XN_NODE_TYPE_DEPTH, depth) != XN_STATUS_OK ||
+        player.GetNumFrames(depth.GetName(), total) != XN_STATUS_OK || total == 0)
+        return frames;
+    player.SetRepeat(FALSE);
+    *maxDepth = static_cast<float>(depth.GetDeviceMaxDepth());
+    for (int i = 0; i < count; ++i) {
+        player.SeekToFrame(depth.GetName(), static_cast<XnInt32>(1 + i * (total - 1) / count), XN_PLAYER_SEEK_SET);
+        if (context.WaitOneUpdateAll(depth) != XN_STATUS_OK) break;
+        xn::DepthMetaData frame;
+        depth.GetMetaData(frame);
+        if (frame.XRes() != kWidth || frame.YRes() != kHeight) break;
+        frames.emplace_back(frame.Data(), frame.Data() + kPixels);
     }
-    return depth;
+    context.Release();
+    return frames;
 }
 
 struct SideBySide {
@@ -85,9 +90,18 @@ volatile unsigned char sink;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string oni = argc > 1 ? argv[1] : HP_DEMO_RECORDING;
+    setenv("OPEN_NI_INSTALL_PATH", HP_OPENNI_DIR, 0);
+    float kMaxDepth = 0;
+    const std::vector<std::vector<uint16_t>> frames = recordedFrames(oni, kRecordedFrames, &kMaxDepth);
+    if (frames.empty()) {
+        std::fprintf(stderr, "no 640x480 depth frames in %s\n", oni.c_str());
+        return 1;
+    }
     CreateRainbowPallet();
-    const std::vector<uint16_t> depth = roomFrame();
+    size_t next = 0;
+    const auto depthFrame = [&]() -> const std::vector<uint16_t>& { return frames[next++ % frames.size()]; };
     std::vector<unsigned char> rgba(kPixels * 4);
     std::vector<unsigned char> source(kPixels * 4, 7);
 
@@ -95,8 +109,9 @@ int main() {
         std::memcpy(rgba.data(), source.data(), rgba.size());
         sink = rgba[kPixels];
     };
-    std::printf("colouring a 640x480 depth frame (%d output bytes) against a plain copy of as many bytes\n",
-                kPixels * 4);
+    std::printf("colouring %zu recorded 640x480 depth frames of %s (largest depth %.0f, %d output bytes)\n"
+                "against a plain copy of as many bytes\n",
+                frames.size(), oni.c_str(), kMaxDepth, kPixels * 4);
     std::printf("(medians of alternating batches; \"best\" compares the fastest batches)\n");
     std::printf("%-28s %10s %10s %8s %8s\n", "", "ms/frame", "copy ms", "ratio", "best");
 
@@ -108,12 +123,13 @@ int main() {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart).count();
         const SideBySide lookup = measureAgainstCopy(
             [&] {
-                table.colorize(depth.data(), kPixels, rgba.data());
+                table.colorize(depthFrame().data(), kPixels, rgba.data());
                 sink = rgba[kPixels];
             },
             copy);
         const SideBySide arithmetic = measureAgainstCopy(
             [&] {
+                const std::vector<uint16_t>& depth = depthFrame();
                 for (int i = 0; i < kPixels; ++i) {
                     const ofxDepthRGBA c = ofxDepthColorOf(depth[i], mode, kMaxDepth);
                     std::memcpy(&rgba[i * 4], &c, 4);

@@ -9,6 +9,8 @@
 #include "OniRecorder.h"
 #include "Renderer.h"
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,13 +39,24 @@ double timeRendering(scenes::Renderer& r, Buffers& b, int frames, bool full) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / done;
 }
 
+// Cores the process may run on (taskset pins it to fewer than the machine has).
+int coresAllowed() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const char* names[] = {"scenes/walk_in_point", "scenes/three_people", "scenes/crowd", "demo"};
     const bool canRecord = std::getenv("OPEN_NI_INSTALL_PATH") != nullptr;
-    std::printf("scene            persons | depth 1T  full 1T  full NT (x)  | realtime NT | record NT  MB/s | allocs/frame\n");
+    // Pinned to one core, all threads run on that one: no column of their own.
+    const bool oneCore = coresAllowed() == 1;
+    if (oneCore)
+        std::printf("scene            persons | depth 1T  full 1T | realtime 1T | record 1T  MB/s | allocs/frame\n");
+    else
+        std::printf("scene            persons | depth 1T  full 1T  full NT (x)  | realtime NT | record NT  MB/s | allocs/frame\n");
     for (const char* name : names) {
         scenes::Scene scene;
         std::string error;
@@ -52,7 +65,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         Buffers b;
-        scenes::Renderer one(scene, 1), all(scene);
+        scenes::Renderer one(scene, 1), all(scene, oneCore ? 1 : 0);
         one.renderFrame(0, b.depth.data(), b.rgb.data(), &b.truth);
         all.renderFrame(0, b.depth.data(), b.rgb.data(), &b.truth);
         const double depthOne = timeRendering(one, b, frames, false);
@@ -82,11 +95,19 @@ int main(int argc, char** argv) {
             mbPerSecond = double(st.st_size) / n * scenes::kFramesPerSecond / 1e6;
             std::remove(path.c_str());
         }
-        std::printf("%-16s %7zu | %7.2f  %7.2f  %6.2f (%.1f) | %10.1f  | %8.2f  %5.1f | %.1f\n", scene.name.c_str(),
-                    scene.persons.size(), depthOne, fullOne, fullAll, fullOne / fullAll, 1000.0 / 30 / fullAll,
-                    recordMs, mbPerSecond, allocsPerFrame);
+        if (oneCore)
+            std::printf("%-16s %7zu | %7.2f  %7.2f | %10.1f  | %8.2f  %5.1f | %.1f\n", scene.name.c_str(),
+                        scene.persons.size(), depthOne, fullOne, 1000.0 / 30 / fullAll, recordMs, mbPerSecond,
+                        allocsPerFrame);
+        else
+            std::printf("%-16s %7zu | %7.2f  %7.2f  %6.2f (%.1f) | %10.1f  | %8.2f  %5.1f | %.1f\n",
+                        scene.name.c_str(), scene.persons.size(), depthOne, fullOne, fullAll, fullOne / fullAll,
+                        1000.0 / 30 / fullAll, recordMs, mbPerSecond, allocsPerFrame);
     }
-    std::printf("(ms per frame; 1T one thread, NT %d threads; realtime = 33.3 ms / full NT; record = render + encode)\n",
-                scenes::WorkerPool(0).threadCount());
+    if (oneCore)
+        std::printf("(ms per frame on the one core allowed; realtime = 33.3 ms / full 1T; record = render + encode)\n");
+    else
+        std::printf("(ms per frame; 1T one thread, NT %d threads; realtime = 33.3 ms / full NT; record = render + encode)\n",
+                    scenes::WorkerPool(0).threadCount());
     return 0;
 }

@@ -5,7 +5,9 @@
 //            a user node of this module updated by WaitNoneUpdateAll;
 //   depth    the mock depth node alone, fed and updated the same way;
 //   pixels   GetUserPixels for all users (0) and for one user (1), per call.
-// Prints milliseconds per frame (median of rounds), the node's ratio to the core, and
+// The three run in turn, round after round, and the adapter's share is the
+// median of each round's node - depth - core. Prints milliseconds per frame
+// (median of rounds), the node's ratio to the core, and
 // the heap allocations per frame of each (counted by this program's operator new,
 // so the node's figure includes OpenNI's own).
 // Usage: bench_usertracker_module [scene.oni]  (default: ut_walk_through.oni)
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -51,11 +54,18 @@ struct PerFrame {
     double allocations;   // mean over rounds
 };
 
-// Milliseconds and allocations per frame of passes over all frames.
-PerFrame perFrame(std::size_t frames, const std::function<void()>& setUp, const std::function<void(std::size_t)>& step) {
-    std::vector<double> rounds;
+double median(std::vector<double> values);
+
+// One way of taking the frames: set up, then one step per frame.
+struct Way {
+    Way(std::function<void()> setUpWay, std::function<void(std::size_t)> stepWay)
+        : setUp(std::move(setUpWay)), step(std::move(stepWay)) {}
+    std::function<void()> setUp;
+    std::function<void(std::size_t)> step;
+    std::vector<double> rounds;  // milliseconds per frame of each round
     long allocated = 0;
-    for (int r = 0; r < kRounds; ++r) {
+
+    void round(std::size_t frames) {
         setUp();
         const long before = hp::allocationCount();
         const auto start = Clock::now();
@@ -63,8 +73,14 @@ PerFrame perFrame(std::size_t frames, const std::function<void()>& setUp, const 
         rounds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames);
         allocated += hp::allocationCount() - before;
     }
-    std::sort(rounds.begin(), rounds.end());
-    return PerFrame{rounds[rounds.size() / 2], static_cast<double>(allocated) / (kRounds * frames)};
+    PerFrame figures(std::size_t frames) const {
+        return {median(rounds), static_cast<double>(allocated) / static_cast<double>(rounds.size() * frames)};
+    }
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 struct MockRig {
@@ -106,12 +122,11 @@ int main(int argc, char** argv) {
     camera.maxDepth = maxDepth;
 
     std::unique_ptr<usertracker::Tracker> tracker;
-    const PerFrame core = perFrame(
-        frames.size(), [&] { tracker = std::make_unique<usertracker::Tracker>(camera); },
-        [&](std::size_t i) {
-            tracker->processFrame(frames[i].data(), i * 33333ull);
-            tracker->drainEvents();
-        });
+    Way core{[&] { tracker = std::make_unique<usertracker::Tracker>(camera); },
+             [&](std::size_t i) {
+                 tracker->processFrame(frames[i].data(), i * 33333ull);
+                 tracker->drainEvents();
+             }};
 
     std::unique_ptr<MockRig> rig;
     auto openRig = [&](bool withUser) {
@@ -122,10 +137,18 @@ int main(int argc, char** argv) {
             std::exit(1);
         }
     };
-    const PerFrame node = perFrame(frames.size(), [&] { openRig(true); },
-                                   [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); });
-    const PerFrame depthOnly = perFrame(frames.size(), [&] { openRig(false); },
-                                        [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); });
+    const auto feed = [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); };
+    Way node{[&] { openRig(true); }, feed};
+    Way depth{[&] { openRig(false); }, feed};
+    // The three in turn, round by round, so that each round's share of the
+    // adapter compares figures taken under the same machine load.
+    std::vector<double> shares;
+    for (int r = 0; r < kRounds; ++r) {
+        for (Way* way : {&core, &node, &depth}) way->round(frames.size());
+        shares.push_back(node.rounds.back() - depth.rounds.back() - core.rounds.back());
+    }
+    const PerFrame coreFigures = core.figures(frames.size()), nodeFigures = node.figures(frames.size()),
+                   depthFigures = depth.figures(frames.size());
 
     openRig(true);
     for (std::size_t i = 0; i < frames.size(); ++i) rig->feed(frames[i], static_cast<XnUInt32>(i + 1));
@@ -147,13 +170,15 @@ int main(int argc, char** argv) {
     const double allUsers = perCall(0), oneUser = perCall(1);
 
     std::printf("user tracker module, %zu frames of %s, median of %d rounds\n", frames.size(), scene.c_str(), kRounds);
-    std::printf("  core alone             %8.3f ms/frame  %6.2f allocations/frame\n", core.ms, core.allocations);
-    std::printf("  user node via OpenNI   %8.3f ms/frame  %6.2f allocations/frame  (%.3f x core)\n", node.ms,
-                node.allocations, node.ms / core.ms);
-    std::printf("  mock depth alone       %8.3f ms/frame  %6.2f allocations/frame\n", depthOnly.ms,
-                depthOnly.allocations);
-    std::printf("  node - depth - core    %8.3f ms/frame  (the adapter's own share)\n",
-                node.ms - depthOnly.ms - core.ms);
+    std::printf("  core alone             %8.3f ms/frame  %6.2f allocations/frame\n", coreFigures.ms,
+                coreFigures.allocations);
+    std::printf("  user node via OpenNI   %8.3f ms/frame  %6.2f allocations/frame  (%.3f x core)\n", nodeFigures.ms,
+                nodeFigures.allocations, nodeFigures.ms / coreFigures.ms);
+    std::printf("  mock depth alone       %8.3f ms/frame  %6.2f allocations/frame\n", depthFigures.ms,
+                depthFigures.allocations);
+    std::printf("  node - depth - core    %8.3f ms/frame  (the adapter's own share: median of the rounds, each\n"
+                "                                            from its own three alternating batches)\n",
+                median(shares));
     std::printf("  GetUserPixels(0)       %8.4f ms/call\n", allUsers);
     std::printf("  GetUserPixels(1)       %8.4f ms/call\n", oneUser);
     return 0;

@@ -14,6 +14,20 @@ Vec3 alignedHalfSize(const Frame3& f, Vec3 h) {
             extent(f.axisX.z, f.axisY.z, f.axisZ.z)};
 }
 
+void precompute(Primitive& p) {
+    Primitive::FromSensor& k = p.pre;
+    k.sphereC = dot(p.boundCentre, p.boundCentre) - p.boundRadius * p.boundRadius;
+    const Vec3 ba = p.b - p.a, oa = -p.a;
+    const float r2 = p.radius * p.radius;
+    k.baba = dot(ba, ba);
+    k.baoa = dot(ba, oa);
+    k.c = k.baba * dot(oa, oa) - k.baoa * k.baoa - r2 * k.baba;
+    k.endA = dot(p.a, p.a) - r2;
+    k.endB = dot(p.b, p.b) - r2;
+    const Vec3 o = p.frame.toLocal(-p.centre);
+    k.origin = p.shape == Shape::Ellipsoid ? Vec3{o.x / p.extent.x, o.y / p.extent.y, o.z / p.extent.z} : o;
+}
+
 }  // namespace
 
 Primitive makeCapsule(Vec3 a, Vec3 b, float radius) {
@@ -27,12 +41,14 @@ Primitive makeCapsule(Vec3 a, Vec3 b, float radius) {
     const Vec3 r{radius, radius, radius};
     p.boxMin = Vec3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)} - r;
     p.boxMax = Vec3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)} + r;
+    precompute(p);
     return p;
 }
 
 Primitive makeCylinder(Vec3 a, Vec3 b, float radius) {
     Primitive p = makeCapsule(a, b, radius);
     p.shape = Shape::Cylinder;
+    precompute(p);
     return p;
 }
 
@@ -47,6 +63,7 @@ Primitive makeEllipsoid(Vec3 centre, const Frame3& frame, Vec3 radii) {
     const Vec3 half = alignedHalfSize(frame, radii);
     p.boxMin = centre - half;
     p.boxMax = centre + half;
+    precompute(p);
     return p;
 }
 
@@ -61,130 +78,96 @@ Primitive makeBox(Vec3 centre, const Frame3& frame, Vec3 halfSize) {
     const Vec3 half = alignedHalfSize(frame, halfSize);
     p.boxMin = centre - half;
     p.boxMax = centre + half;
+    precompute(p);
     return p;
 }
 
 namespace {
 
-// Smallest positive root of the sphere test, or false; used as the cheap rejection.
-bool hitsSphere(Vec3 origin, Vec3 dir, Vec3 centre, float radius, float tMax) {
-    const Vec3 oc = origin - centre;
-    const float a = dot(dir, dir);
-    const float b = dot(oc, dir);
-    const float c = dot(oc, oc) - radius * radius;
+// Whether the ray meets the bounding sphere before tMax: the cheap rejection, without a root.
+bool hitsSphere(const Primitive& p, Vec3 dir, float tMax) {
+    const float c = p.pre.sphereC;
+    if (c <= 0) return true;  // the sensor is inside it
+    const float a = dot(dir, dir), b = -dot(p.boundCentre, dir);
     const float disc = b * b - a * c;
-    if (disc < 0) return false;
-    const float far = (-b + std::sqrt(disc)) / a;
-    const float near = (-b - std::sqrt(disc)) / a;
-    return far > 0 && near < tMax;
+    if (disc < 0 || b >= 0) return false;  // missed, or behind the sensor
+    const float beyond = -b - a * tMax;      // near < tMax  <=>  beyond < sqrt(disc)
+    return beyond < 0 || beyond * beyond < disc;
 }
 
-bool capsule(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
-    // Cylinder body, then the two end spheres.
+// Cylinder body, then either the end spheres (capsule) or the end discs (cylinder).
+bool capsuleOrCylinder(const Primitive& p, Vec3 rd, float tMax, Hit* hit) {
+    const Primitive::FromSensor& k = p.pre;
     const Vec3 ba = p.b - p.a;
-    const Vec3 oa = ro - p.a;
-    const float baba = dot(ba, ba), bard = dot(ba, rd), baoa = dot(ba, oa);
-    const float rdoa = dot(rd, oa), oaoa = dot(oa, oa), rdrd = dot(rd, rd);
-    const float r2 = p.radius * p.radius;
+    const float bard = dot(ba, rd), rdoa = -dot(rd, p.a), rdrd = dot(rd, rd);
     float best = tMax;
     bool found = false;
-    Vec3 axisPoint;
-    const float a = baba * rdrd - bard * bard;
-    if (a > 1e-12f * baba * rdrd) {
-        const float b = baba * rdoa - baoa * bard;
-        const float c = baba * oaoa - baoa * baoa - r2 * baba;
-        const float h = b * b - a * c;
+    Vec3 normal;
+    const float a = k.baba * rdrd - bard * bard;
+    if (a > 1e-12f * k.baba * rdrd) {
+        const float b = k.baba * rdoa - k.baoa * bard;
+        const float h = b * b - a * k.c;
         if (h >= 0) {
             const float t = (-b - std::sqrt(h)) / a;
-            const float y = baoa + t * bard;
-            if (t > 0 && t < best && y > 0 && y < baba) {
+            const float y = k.baoa + t * bard;
+            if (t > 0 && t < best && y > 0 && y < k.baba) {
                 best = t;
                 found = true;
-                axisPoint = p.a + ba * (y / baba);
+                normal = rd * t - (p.a + ba * (y / k.baba));
             }
         }
     }
-    for (const Vec3& end : {p.a, p.b}) {
-        const Vec3 oc = ro - end;
-        const float b = dot(oc, rd);
-        const float c = dot(oc, oc) - r2;
-        const float h = b * b - rdrd * c;
-        if (h < 0) continue;
-        const float t = (-b - std::sqrt(h)) / rdrd;
-        if (t > 0 && t < best) {
-            best = t;
-            found = true;
-            axisPoint = end;
-        }
-    }
-    if (!found) return false;
-    hit->t = best;
-    hit->normal = normalize(ro + rd * best - axisPoint);
-    hit->local = Vec3{};
-    return true;
-}
-
-// The side as for a capsule; the ends are discs.
-bool cylinder(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
-    const Vec3 ba = p.b - p.a;
-    const Vec3 oa = ro - p.a;
-    const float baba = dot(ba, ba), bard = dot(ba, rd), baoa = dot(ba, oa);
-    const float r2 = p.radius * p.radius;
-    float best = tMax;
-    bool found = false;
-    const float a = baba * dot(rd, rd) - bard * bard;
-    if (a > 1e-12f * baba * dot(rd, rd)) {
-        const float b = baba * dot(rd, oa) - baoa * bard;
-        const float c = baba * dot(oa, oa) - baoa * baoa - r2 * baba;
-        const float h = b * b - a * c;
-        if (h >= 0) {
-            const float t = (-b - std::sqrt(h)) / a;
-            const float y = baoa + t * bard;
-            if (t > 0 && t < best && y > 0 && y < baba) {
-                best = t;
-                found = true;
-                hit->normal = normalize(ro + rd * t - (p.a + ba * (y / baba)));
-            }
-        }
-    }
-    if (std::fabs(bard) > 1e-12f) {
+    if (p.shape == Shape::Capsule) {
         for (int end = 0; end < 2; ++end) {
-            const float t = ((end ? baba : 0.0f) - baoa) / bard;
+            const Vec3 centre = end ? p.b : p.a;
+            const float b = -dot(centre, rd);
+            const float h = b * b - rdrd * (end ? k.endB : k.endA);
+            if (h < 0) continue;
+            const float t = (-b - std::sqrt(h)) / rdrd;
+            if (t > 0 && t < best) {
+                best = t;
+                found = true;
+                normal = rd * t - centre;
+            }
+        }
+    } else if (std::fabs(bard) > 1e-12f) {
+        for (int end = 0; end < 2; ++end) {
+            const float t = ((end ? k.baba : 0.0f) - k.baoa) / bard;
             if (t <= 0 || t >= best) continue;
-            const Vec3 q = ro + rd * t - (end ? p.b : p.a);
-            if (dot(q, q) > r2) continue;
+            const Vec3 q = rd * t - (end ? p.b : p.a);
+            if (dot(q, q) > p.radius * p.radius) continue;
             best = t;
             found = true;
-            hit->normal = normalize(end ? ba : -ba);
+            normal = end ? ba : -ba;
         }
     }
     if (!found) return false;
     hit->t = best;
+    hit->normal = normalize(normal);
     if (dot(hit->normal, rd) > 0) hit->normal = -hit->normal;
     hit->local = Vec3{};
     return true;
 }
 
-bool ellipsoid(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
-    const Vec3 o = p.frame.toLocal(ro - p.centre);
-    const Vec3 d = p.frame.toLocal(rd);
+bool ellipsoid(const Primitive& p, Vec3 rd, float tMax, Hit* hit) {
     const Vec3 inv{1 / p.extent.x, 1 / p.extent.y, 1 / p.extent.z};
-    const Vec3 os{o.x * inv.x, o.y * inv.y, o.z * inv.z};
+    const Vec3 d = p.frame.toLocal(rd);
+    const Vec3 os = p.pre.origin;
     const Vec3 ds{d.x * inv.x, d.y * inv.y, d.z * inv.z};
     const float a = dot(ds, ds), b = dot(os, ds), c = dot(os, os) - 1;
     const float h = b * b - a * c;
     if (h < 0) return false;
     const float t = (-b - std::sqrt(h)) / a;
     if (t <= 0 || t >= tMax) return false;
-    const Vec3 l = o + d * t;
+    const Vec3 l = Vec3{os.x * p.extent.x, os.y * p.extent.y, os.z * p.extent.z} + d * t;
     hit->t = t;
     hit->local = l;
     hit->normal = normalize(p.frame.toScene({l.x * inv.x * inv.x, l.y * inv.y * inv.y, l.z * inv.z * inv.z}));
     return true;
 }
 
-bool box(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
-    const Vec3 o = p.frame.toLocal(ro - p.centre);
+bool box(const Primitive& p, Vec3 rd, float tMax, Hit* hit) {
+    const Vec3 o = p.pre.origin;
     const Vec3 d = p.frame.toLocal(rd);
     const float oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z}, ee[3] = {p.extent.x, p.extent.y, p.extent.z};
     float tNear = -1e30f, tFar = 1e30f;
@@ -215,13 +198,13 @@ bool box(const Primitive& p, Vec3 ro, Vec3 rd, float tMax, Hit* hit) {
 
 }  // namespace
 
-bool intersect(const Primitive& p, Vec3 origin, Vec3 dir, float tMax, Hit* hit) {
-    if (!hitsSphere(origin, dir, p.boundCentre, p.boundRadius, tMax)) return false;
+bool intersect(const Primitive& p, Vec3 dir, float tMax, Hit* hit) {
+    if (!hitsSphere(p, dir, tMax)) return false;
     switch (p.shape) {
-        case Shape::Capsule: return capsule(p, origin, dir, tMax, hit);
-        case Shape::Cylinder: return cylinder(p, origin, dir, tMax, hit);
-        case Shape::Ellipsoid: return ellipsoid(p, origin, dir, tMax, hit);
-        case Shape::Box: return box(p, origin, dir, tMax, hit);
+        case Shape::Capsule:
+        case Shape::Cylinder: return capsuleOrCylinder(p, dir, tMax, hit);
+        case Shape::Ellipsoid: return ellipsoid(p, dir, tMax, hit);
+        case Shape::Box: return box(p, dir, tMax, hit);
     }
     return false;
 }

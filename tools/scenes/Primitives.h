@@ -33,6 +33,13 @@ struct Primitive {
     float boundRadius = 0;
     Vec3 boxMin, boxMax;
     float nearest = 0;  // renderer's use: no point of it is nearer to the sensor than this depth
+    // Terms of the intersection that depend only on the shape, as every ray starts at
+    // the sensor (the origin); filled by the make functions.
+    struct FromSensor {
+        float sphereC = 0;             // bounding sphere: |centre|^2 - radius^2
+        float baba = 0, baoa = 0, c = 0, endA = 0, endB = 0;  // capsule and cylinder
+        Vec3 origin;                   // ellipsoid (scaled to a unit sphere) and box: the sensor in the local frame
+    } pre;
 };
 
 Primitive makeCapsule(Vec3 a, Vec3 b, float radius);
@@ -46,7 +53,8 @@ struct Hit {
     Vec3 local;   // hit point in the primitive's frame (ellipsoid, box), for shading
 };
 
-// Nearest intersection with t in (0, tMax); false when there is none.
-bool intersect(const Primitive& p, Vec3 origin, Vec3 dir, float tMax, Hit* hit);
+// Nearest intersection of the ray from the sensor (the origin) along dir with t in
+// (0, tMax); false when there is none.
+bool intersect(const Primitive& p, Vec3 dir, float tMax, Hit* hit);
 
 }  // namespace scenes

@@ -39,7 +39,7 @@ Renderer::Renderer(const Scene& scene, const SensorParams& sensor, int threads)
     primitives_.reserve(capacity);
     everything_.resize(capacity);
     for (size_t i = 0; i < capacity; ++i) everything_[i] = uint16_t(i);
-    screenRects_.resize(capacity);
+    reach_.resize(capacity);
 
     tilesX_ = (camera_.width + kTile - 1) / kTile;
     tilesY_ = (camera_.height + kTile - 1) / kTile;
@@ -103,7 +103,7 @@ void Renderer::binPrimitives() {
               [](const Primitive& a, const Primitive& b) { return a.nearest < b.nearest; });
     for (size_t i = staticCount_; i < primitives_.size(); ++i) {
         const ScreenRect rect = screenRect(primitives_[i].boxMin, primitives_[i].boxMax);
-        screenRects_[i] = rect;
+        reach_[i] = Reach{rect, primitives_[i].nearest};
         if (rect.x0 > rect.x1) continue;
         for (int ty = rect.y0 / kTile; ty <= rect.y1 / kTile; ++ty)
             for (int tx = rect.x0 / kTile; tx <= rect.x1 / kTile; ++tx) {
@@ -145,7 +145,7 @@ Renderer::RayHit Renderer::nearest(Vec3 dir, const uint16_t* candidates, int cou
     Hit hit;
     for (int k = 0; k < count; ++k) {
         const Primitive& p = primitives_[candidates[k]];
-        if (intersect(p, Vec3{}, dir, best.t, &hit)) {
+        if (intersect(p, dir, best.t, &hit)) {
             best.t = hit.t;
             best.normal = hit.normal;
             best.local = hit.local;
@@ -207,11 +207,12 @@ void Renderer::castPixel(int x, int y, const uint16_t* candidates, int count, ui
     const Primitive* nearest = nullptr;
     Hit hit, best;
     for (int k = 0; k < count; ++k) {
-        const Primitive& p = primitives_[candidates[k]];
-        if (p.nearest >= t) break;
-        const ScreenRect& r = screenRects_[candidates[k]];
+        const Reach& reach = reach_[candidates[k]];
+        if (reach.nearest >= t) break;
+        const ScreenRect& r = reach.rect;
         if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) continue;
-        if (intersect(p, Vec3{}, dir, t, &hit)) {
+        const Primitive& p = primitives_[candidates[k]];
+        if (intersect(p, dir, t, &hit)) {
             t = hit.t;
             best = hit;
             nearest = &p;

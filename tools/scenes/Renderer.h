@@ -96,7 +96,12 @@ private:
     size_t tileCapacity_ = 0;
     std::vector<uint16_t> tileLists_;
     std::vector<uint16_t> tileCounts_;
-    std::vector<ScreenRect> screenRects_;
+    // What a pixel checks before testing a moving part, kept small and together.
+    struct Reach {
+        ScreenRect rect;
+        float nearest;
+    };
+    std::vector<Reach> reach_;
 
     std::vector<float> rayX_, rayY_;  // pixel rays: (rayX_[x], rayY_[y], 1)
     std::vector<float> exactDepth_, incidence_;

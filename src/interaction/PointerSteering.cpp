@@ -77,7 +77,14 @@ const SteeringOutput& PointerSteering::update(const BodyFrame& body, const Scree
     followUser(body);
     arm_.add(body);
     userRight_ = userRightSign(body, userRight_);
-    // A pressed hand keeps steering until it lets go.
+    // A pressed hand keeps steering until it lets go; a steering hand the skeleton
+    // lost for a moment is waited for, not replaced by the other hand.
+    const bool lostForAMoment =
+        hand_ && !body.arm(*hand_).located && body.time - lastSteered_ < kLostGrace;
+    if (lostForAMoment) {
+        missing(body.time);
+        return out_;
+    }
     const std::optional<Hand> chosen = press_.pressed() && hand_ && body.arm(*hand_).located
                                            ? hand_
                                            : chooseSteeringHand(body, userRight_, hand_);

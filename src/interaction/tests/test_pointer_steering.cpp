@@ -172,6 +172,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, PressedHandLost,
                          ::testing::Values(LossCase{"a_few_frames", 5, false}, LossCase{"for_good", 30, true}),
                          [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
+// The steering hand unlocated for three frames while the other hand happens to be
+// held out: the pointer waits for the steering hand instead of jumping to the other.
+TEST(PointerSteering, AHandLostForAMomentIsWaitedFor) {
+    const auto script = [](int i) {
+        BodyFrame body = bodyAt(i, HandOffset{-0.1f, -0.1f, 0.3f}, HandOffset{0.25f, -0.1f, 0.3f});
+        if (i < 40) body.left.located = false;
+        if (i >= 40 && i < 43) body.right.located = false;
+        return body;
+    };
+    const auto steps = run(script, 60);
+    ASSERT_EQ(steps[39].out.hand, Hand::Right);
+    for (int i = 40; i < 60; ++i) {
+        EXPECT_EQ(steps[i].out.hand, Hand::Right) << i;
+        EXPECT_LT(distance(steps[i].out.pointer, steps[39].out.pointer), 5.0f) << i;
+    }
+}
+
 TEST(PointerSteering, HandsAtTheSidesMoveNothing) {
     // Walking: both hands hanging, swinging a little.
     const auto script = [](int i) {

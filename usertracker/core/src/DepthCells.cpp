@@ -47,6 +47,7 @@ void DepthCells::update(const uint16_t* depth) {
     const int w = camera_.width, h = camera_.height;
     const uint16_t maxDepth = camera_.maxDepth;
     depth_.swap(previous_);
+    int valid = 0;
     for (int cy = 0; cy < height_; ++cy) {
         const uint16_t* row0 = depth + static_cast<size_t>(cy * kCellSize) * w;
         const uint16_t* row1 = cy * kCellSize + 1 < h ? row0 + w : row0;
@@ -59,10 +60,12 @@ void DepthCells::update(const uint16_t* depth) {
                                              smaller(key(row1[x0], maxDepth), key(row1[x1], maxDepth)));
             const uint16_t best = static_cast<uint16_t>(nearest + 1);  // the largest key wraps to 0
             out[cx] = best;
+            valid += best != 0;
             const float z = best;
             points[cx] = {xFactor_[cx] * z, yf * z, z};
         }
     }
+    valid_ = valid;
 }
 
 }  // namespace usertracker

@@ -22,6 +22,7 @@ public:
     int height() const { return height_; }
     int count() const { return width_ * height_; }
     uint16_t depth(int cell) const { return depth_[cell]; }
+    int validCount() const { return valid_; }  // cells with a reading this frame
     const uint16_t* previousDepths() const { return previous_.data(); }  // last frame's cells
     const Vec3& point(int cell) const { return points_[cell]; }
     // The cell a real-world point is seen in; -1 outside the image or not in front of the sensor.
@@ -34,6 +35,7 @@ public:
 private:
     CameraModel camera_;
     int width_, height_;
+    int valid_ = 0;
     float cellSizePerMm_;
     std::vector<float> xFactor_, yFactor_;  // per cell column / row: real = factor * z
     std::vector<uint16_t> depth_, previous_;

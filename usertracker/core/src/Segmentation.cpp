@@ -35,7 +35,7 @@ void include(Component& c, const Vec3& p, int cx, int cy, float area) {
 
 Segmentation::Segmentation(int cellCount) : componentOf_(cellCount, -1), stack_(cellCount), members_(cellCount) {}
 
-void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* unknownBackground,
+void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* personsPlace,
                        const uint8_t* previousTrack, const uint16_t* previousDepth) {
     const int w = cells.width(), h = cells.height(), n = cells.count();
     std::fill(componentOf_.begin(), componentOf_.end(), static_cast<int16_t>(-1));
@@ -54,7 +54,7 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
             const Vec3& p = cells.point(i);
             const float size = cells.cellSizeAt(p.z);
             include(c, p, cx, cy, size * size);
-            if (unknownBackground[i]) ++c.unknownBackground;
+            if (personsPlace[i]) ++c.personsPlace;
             if (cx == 0 || cx == w - 1 || cy == 0) ++c.borderCells;
             if (std::fabs(p.z - previousDepth[i]) < kSameBodyMm) ++c.overlap[previousTrack[i]];
             const float jump = jumpMm(p.z);

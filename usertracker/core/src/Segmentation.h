@@ -18,7 +18,7 @@ struct Component {
     Vec3 sum;                   // of real-world points, for the centre of mass
     Vec3 min, max;              // real-world bounds
     int minCx, maxCx, minCy, maxCy;
-    int unknownBackground = 0;  // cells in front of a never-seen background
+    int personsPlace = 0;       // cells where the static scene is unknown because people stood there
     int borderCells = 0;        // cells on the image's left, right or top edge
     std::array<int, kMaxTracks + 1> overlap{};  // cells that carried each track label last frame
     Vec3 centre() const { return cells > 0 ? Vec3{sum.x / cells, sum.y / cells, sum.z / cells} : Vec3{}; }
@@ -28,9 +28,9 @@ class Segmentation {
 public:
     explicit Segmentation(int cellCount);
 
-    // foreground, unknownBackground, previousTrack and previousDepth are per cell. A cell
+    // foreground, personsPlace, previousTrack and previousDepth are per cell. A cell
     // counts towards a track's overlap only when its depth stayed close to last frame's.
-    void run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* unknownBackground,
+    void run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* personsPlace,
              const uint8_t* previousTrack, const uint16_t* previousDepth);
 
     int componentCount() const { return count_; }

@@ -22,7 +22,6 @@ namespace {
 constexpr uint64_t kFrameUs = 33333;
 constexpr uint64_t kMaxFrameGapUs = 1000000;
 constexpr int kFloorRefitFrames = 150;
-constexpr uint64_t kStartupFrames = 6;
 constexpr int kFloorSearchFrames = 10;
 constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
 constexpr float kTypicalHeightMm = 1700.0f;  // a body's height before anything is measured
@@ -58,7 +57,7 @@ struct Tracker::Impl {
           tracks(cells.count(), cells.width()),
           fitter(cells),
           foreground(cells.count(), 0),
-          unknown(cells.count(), 0),
+          personsPlace(cells.count(), 0),
           owned(cells.count(), 0),
           frameDepth(static_cast<size_t>(camera.width) * camera.height, 0),
           labels(frameDepth.size(), 0),
@@ -105,14 +104,14 @@ struct Tracker::Impl {
     Segmentation segments;
     UserTracks tracks;
     SkeletonFitter fitter;
-    std::vector<uint8_t> foreground, unknown, owned;
+    std::vector<uint8_t> foreground, personsPlace, owned;
     std::vector<uint16_t> frameDepth;          // this frame, unmirrored, for the full-resolution labels
     mutable std::vector<uint16_t> labels;
     mutable bool labelsCurrent = true;
     std::array<UserState, kMaxUsers + 1> users;
     std::vector<TrackerEvent> events;
     UserStateMachine machine;
-    uint64_t frames = 0;
+    uint64_t frames = 0, framesWithData = 0;
     uint64_t clockUs = 0, lastTimestampUs = 0;
     bool mirrored = false;       // the frames to come are mirrored
     bool frameMirrored = false;  // the last frame was: its results go out mirrored
@@ -124,26 +123,19 @@ void Tracker::Impl::configureFilters(UserState& u) const {
     for (OneEuroFilter& f : u.filters) f.configure(minCutoff, 0.01f);
 }
 
-// Foreground: clearly nearer than the static scene. Where that scene is unknown
-// (nothing seen yet, or always hidden by a person) it is foreground while the
-// model starts up, in front of "no reading", and where a person stood (not much
-// farther than that person: what shows behind a person who left is background).
+// Foreground: clearly nearer than the static scene, and wherever that scene is not
+// known yet (the first second, after blank frames, behind people who stood still),
+// except farther than a person who stood there: that is the scene showing.
 void Tracker::Impl::classifyCells() {
     const int n = cells.count();
-    const bool startingUp = frames < kStartupFrames;
     for (int i = 0; i < n; ++i) {
         const uint16_t z = cells.depth(i);
+        const uint16_t held = background.held(i);
         bool fg = false;
-        if (z != 0 && !floor.onFloor(cells.point(i))) {
-            if (background.known(i)) {
-                fg = background.isNearer(i, z);
-            } else {
-                const uint16_t held = background.held(i);
-                fg = startingUp || background.empty(i) || (held != 0 && z < held + Segmentation::kSameBodyMm);
-            }
-        }
+        if (z != 0 && !floor.onFloor(cells.point(i)))
+            fg = background.known(i) ? background.isNearer(i, z) : held == 0 || z < held + Segmentation::kSameBodyMm;
         foreground[i] = fg;
-        unknown[i] = !background.known(i);
+        personsPlace[i] = held != 0;
     }
 }
 
@@ -165,19 +157,19 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     depth = frameDepth.data();
     cells.update(depth);
     const uint8_t* previous = tracks.labels();
-    const bool searching = !floor.known() && frames % kFloorSearchFrames == 0;
+    // Blank frames (a sensor starting) do not count: the floor is looked for at once when data comes.
+    if (cells.validCount() > 0) ++framesWithData;
+    const bool searching = !floor.known() && cells.validCount() > 0 && (framesWithData - 1) % kFloorSearchFrames == 0;
     if (searching || frames % kFloorRefitFrames == 0) {
         for (int i = 0; i < cells.count(); ++i) owned[i] = previous[i] != 0;
         floor.fit(cells, owned.data());
     }
     classifyCells();
-    segments.run(cells, foreground.data(), unknown.data(), previous, cells.previousDepths());
+    segments.run(cells, foreground.data(), personsPlace.data(), previous, cells.previousDepths());
     TrackChanges changes;
-    tracks.update(cells, segments, floor, clockUs, frames < kStartupFrames, changes);
-    const uint8_t* current = tracks.labels();
-    for (int i = 0; i < cells.count(); ++i) owned[i] = current[i] != 0;
-    // The static scene is learned once the first frames have shown what belongs to people.
-    if (frames + 1 >= kStartupFrames) background.update(cells, owned.data());
+    tracks.update(cells, segments, floor, clockUs, changes);
+    tracks.personCells(owned.data());
+    background.update(cells, owned.data());
 
     applyTrackChanges(changes);
     const float dtSeconds = static_cast<float>(dt) * 1e-6f;
@@ -310,7 +302,7 @@ const uint16_t* Tracker::Impl::currentLabels() const {
     const int w = camera.width, h = camera.height, cw = cells.width();
     std::array<uint16_t, kMaxTracks + 1> idOfTrack{};
     for (int t = 0; t < kMaxTracks; ++t)
-        if (tracks.track(t).active && tracks.track(t).isUser) idOfTrack[t + 1] = tracks.track(t).id;
+        if (tracks.track(t).isUser()) idOfTrack[t + 1] = tracks.track(t).id;
     for (int y = 0; y < h; ++y) {
         const uint16_t* row = depth + static_cast<size_t>(y) * w;
         uint16_t* out = labels.data() + static_cast<size_t>(y) * w;

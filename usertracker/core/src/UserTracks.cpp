@@ -8,9 +8,15 @@
 namespace usertracker {
 namespace {
 
-constexpr int kConfirmFrames = 1;            // candidate frames before a user is announced
-constexpr uint64_t kLostAfterUs = 750000;    // unseen this long: the user has left
+// The lifecycle's times (see UserTracks.h).
+constexpr uint64_t kConfirmUs = 60000;        // evidence over this long (3 frames at 30 fps): a user
+constexpr uint64_t kEvidenceGapUs = 250000;   // evidence missing longer: the candidate starts over
+constexpr uint64_t kRetireStillUs = 3000000;  // a user neither showing a head nor moving this long
+constexpr uint64_t kLostAfterUs = 750000;     // unseen this long: the user has left
+constexpr uint64_t kIdRestUs = 1000000;       // a retired id is not handed out again this long
+
 constexpr float kMinTrackAreaMm2 = 15000.0f; // less than this of a body counts as unseen
+constexpr float kMinMovingAreaMm2 = 4000.0f; // cells changing depth this much: something moves (a hand)
 constexpr float kReattachMm = 450.0f;        // a lost body found again near its last place...
 constexpr float kReattachGrowthMmPerS = 1500.0f;  // ...farther the longer it was hidden
 constexpr float kMaxReattachMm = 1100.0f;
@@ -18,7 +24,7 @@ constexpr float kLimbAttachMm = 1000.0f;     // a loose piece (a hand in front) 
 constexpr float kMaxLimbAreaMm2 = 150000.0f;
 constexpr float kSharedBias = 0.8f;          // a shared cell prefers the track it had
 
-// Person-sized: a standing body seen from the front, possibly cut by the image edge.
+// Person-sized: a body seen from the front, possibly cut by the image edge.
 constexpr float kMinPersonAreaMm2 = 100000.0f;
 constexpr float kMinPersonExtentMm = 600.0f;
 constexpr float kMaxPersonExtentMm = 2300.0f;
@@ -26,36 +32,41 @@ constexpr float kMinPersonWidthMm = 200.0f;
 constexpr float kMaxPersonWidthMm = 2100.0f;
 constexpr float kMaxPersonDepthMm = 1200.0f;
 constexpr float kMinTopAboveFloorMm = 900.0f;
+constexpr float kMinMovingPersonExtentMm = 1000.0f;  // a headless moving piece this tall (not an arm)
 constexpr float kMaxBottomAboveFloorMm = 1100.0f;  // unless hidden below
 constexpr int kHiddenByMm = 300;
 
-// Heads of people standing together in one piece.
-constexpr int kMaxHeadsPerPiece = 8;
-constexpr float kHeadHalfWidthMm = 130.0f;
-constexpr float kMinHeadSpacingMm = 350.0f;
-constexpr float kMinDipMm = 120.0f;
-
-// A head: the top band of a never-moved piece is narrower than the shoulders below it.
-constexpr float kBandMm = 50.0f;
-constexpr int kHeadBands = 4;
-constexpr int kShoulderFirstBand = 6, kShoulderLastBand = 11;
-constexpr float kMaxHeadToShoulderRatio = 0.65f;
+void include(Component& shape, const Vec3& p, int cx, int cy, float area) {
+    if (shape.cells == 0) {
+        shape.min = shape.max = p;
+        shape.minCx = shape.maxCx = cx;
+        shape.minCy = shape.maxCy = cy;
+    }
+    ++shape.cells;
+    shape.areaMm2 += area;
+    shape.sum = shape.sum + p;
+    shape.min = {std::min(shape.min.x, p.x), std::min(shape.min.y, p.y), std::min(shape.min.z, p.z)};
+    shape.max = {std::max(shape.max.x, p.x), std::max(shape.max.y, p.y), std::max(shape.max.z, p.z)};
+    shape.minCx = std::min(shape.minCx, cx);
+    shape.maxCx = std::max(shape.maxCx, cx);
+    shape.minCy = std::min(shape.minCy, cy);
+    shape.maxCy = std::max(shape.maxCy, cy);
+}
 
 }  // namespace
 
 UserTracks::UserTracks(int cellCount, int cellColumns)
-    : labels_(cellCount, 0), previous_(cellCount, 0), cellList_(cellCount), columnTop_(cellColumns),
-      columnPoint_(cellColumns) {}
+    : labels_(cellCount, 0), previous_(cellCount, 0), cellList_(cellCount), evidence_(cellColumns) {}
 
 int UserTracks::trackOfUser(UserId id) const {
     for (int t = 0; t < kMaxTracks; ++t)
-        if (tracks_[t].active && tracks_[t].isUser && tracks_[t].id == id) return t;
+        if (tracks_[t].isUser() && tracks_[t].id == id) return t;
     return -1;
 }
 
 int UserTracks::userCount() const {
     int n = 0;
-    for (const Track& t : tracks_) n += t.active && t.isUser;
+    for (const Track& t : tracks_) n += t.isUser();
     return n;
 }
 
@@ -64,123 +75,48 @@ const int* UserTracks::cellsOf(int index, int* count) const {
     return cellList_.data() + cellStart_[index];
 }
 
+void UserTracks::personCells(uint8_t* out) const {
+    std::array<uint8_t, kMaxTracks + 1> person{};
+    for (int t = 0; t < kMaxTracks; ++t)
+        person[t + 1] = tracks_[t].personLike() ? kPersonCell : tracks_[t].active() ? kCandidateCell : kNobodysCell;
+    const int n = static_cast<int>(labels_.size());
+    for (int i = 0; i < n; ++i) out[i] = person[labels_[i]];
+}
+
 int UserTracks::freeTrack() const {
     for (int t = 0; t < kMaxTracks; ++t)
-        if (!tracks_[t].active) return t;
+        if (!tracks_[t].active()) return t;
     return -1;
 }
 
-UserId UserTracks::freeUserId() const {
+UserId UserTracks::freeUserId(uint64_t timestampUs) const {
     for (UserId id = 1; id <= kMaxUsers; ++id)
-        if (trackOfUser(id) < 0) return id;
+        if (trackOfUser(id) < 0 && timestampUs >= idRestsUntilUs_[id]) return id;
     return 0;
 }
 
-bool UserTracks::looksLikePerson(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
-                                 int component) const {
+// Size and height of a standing, seated or partly hidden body: worth watching for a person's evidence.
+bool UserTracks::isPersonSized(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
+                               int component) const {
     const Component& c = segments.component(component);
     if (c.areaMm2 < kMinPersonAreaMm2) return false;
     const float extent = c.max.y - c.min.y;
     if (extent < kMinPersonExtentMm || extent > kMaxPersonExtentMm) return false;
     const float width = c.max.x - c.min.x;
     if (width < kMinPersonWidthMm || width > kMaxPersonWidthMm || c.max.z - c.min.z > kMaxPersonDepthMm) return false;
-
-    // Heights above the floor when it is known, else the camera's vertical.
+    if (!floor.known()) return true;
     float top = -1e9f, bottom = 1e9f;
     const int w = cells.width();
     for (int cy = c.minCy; cy <= c.maxCy; ++cy)
         for (int cx = c.minCx; cx <= c.maxCx; ++cx) {
             const int i = cy * w + cx;
             if (segments.componentOf(i) != component) continue;
-            const float h = floor.known() ? floor.plane().height(cells.point(i)) : cells.point(i).y;
+            const float h = floor.plane().height(cells.point(i));
             top = std::max(top, h);
             bottom = std::min(bottom, h);
         }
-    const bool cutAtTop = c.minCy == 0;
-    if (floor.known()) {
-        if (!cutAtTop && top < kMinTopAboveFloorMm) return false;
-        if (bottom > kMaxBottomAboveFloorMm && !hiddenBelow(cells, segments, component)) return false;
-    }
-    // Pieces that moved in front of known background are people enough; pieces
-    // never seen to move (present from the first frame) must also show a head.
-    if (c.unknownBackground * 2 < c.cells) return true;
-    // Without a head in view a still person cannot be told from a cupboard: they
-    // become users once they move.
-    if (cutAtTop || c.borderCells * 20 > c.cells) return false;
-
-    std::array<float, kShoulderLastBand + 1> bandArea{};
-    for (int cy = c.minCy; cy <= c.maxCy; ++cy)
-        for (int cx = c.minCx; cx <= c.maxCx; ++cx) {
-            const int i = cy * w + cx;
-            if (segments.componentOf(i) != component) continue;
-            const Vec3& p = cells.point(i);
-            const float h = floor.known() ? floor.plane().height(p) : p.y;
-            const int band = static_cast<int>((top - h) / kBandMm);
-            if (band < 0 || band > kShoulderLastBand) continue;
-            const float size = cells.cellSizeAt(p.z);
-            bandArea[band] += size * size;
-        }
-    float head = 0, shoulders = 0;
-    for (int b = 0; b < kHeadBands; ++b) head += bandArea[b] / kHeadBands;
-    for (int b = kShoulderFirstBand; b <= kShoulderLastBand; ++b) shoulders = std::max(shoulders, bandArea[b]);
-    return head > 0 && head < kMaxHeadToShoulderRatio * shoulders;
-}
-
-// Heads along the top of a piece: peaks of its top outline at least a shoulder
-// width apart with a clear dip between them, each with a trunk below (a raised
-// hand has none). Fills heads_; returns how many (0 or 1 when nothing to split).
-int UserTracks::findHeads(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
-                          int component) {
-    const Component& c = segments.component(component);
-    const int w = cells.width(), columns = c.maxCx - c.minCx + 1;
-    auto heightOf = [&](const Vec3& p) { return floor.known() ? floor.plane().height(p) : p.y - c.min.y; };
-    for (int k = 0; k < columns; ++k) {
-        columnTop_[k] = -1e9f;
-        for (int cy = c.minCy; cy <= c.maxCy; ++cy) {
-            const int i = cy * w + c.minCx + k;
-            if (segments.componentOf(i) != component) continue;
-            columnTop_[k] = heightOf(cells.point(i));
-            columnPoint_[k] = cells.point(i);
-            break;  // rows run downwards: the first cell is the column's top
-        }
-    }
-    const float cellMm = cells.cellSizeAt(c.centre().z);
-    const int window = std::max(1, static_cast<int>(kHeadHalfWidthMm / cellMm));
-    int count = 0;
-    for (int k = 0; k < columns && count < kMaxHeadsPerPiece; ++k) {
-        const float top = columnTop_[k];
-        if (top < kMinTopAboveFloorMm) continue;
-        bool peak = true;
-        for (int j = std::max(0, k - window); j <= std::min(columns - 1, k + window) && peak; ++j)
-            peak = columnTop_[j] < top || (columnTop_[j] == top && j >= k);
-        if (!peak) continue;
-        // A trunk below: most columns around the peak reach down through chest height.
-        int withChest = 0, around = 0;
-        for (int j = std::max(0, k - window); j <= std::min(columns - 1, k + window); ++j) {
-            ++around;
-            for (int cy = c.minCy; cy <= c.maxCy; ++cy) {
-                const int i = cy * w + c.minCx + j;
-                if (segments.componentOf(i) != component) continue;
-                const float h = heightOf(cells.point(i));
-                if (h < 0.75f * top && h > 0.55f * top) {
-                    ++withChest;
-                    break;
-                }
-            }
-        }
-        if (withChest * 10 < around * 6) continue;
-        if (count > 0) {
-            const Vec3& previous = heads_[count - 1];
-            if (std::fabs(columnPoint_[k].x - previous.x) < kMinHeadSpacingMm) continue;
-            float dip = 1e9f;
-            for (int j = headColumn_[count - 1]; j <= k; ++j) dip = std::min(dip, columnTop_[j]);
-            if (dip > std::min(top, columnTop_[headColumn_[count - 1]]) - kMinDipMm) continue;
-        }
-        heads_[count] = columnPoint_[k];
-        headColumn_[count] = k;
-        ++count;
-    }
-    return count;
+    if (c.minCy > 0 && top < kMinTopAboveFloorMm) return false;
+    return bottom <= kMaxBottomAboveFloorMm || hiddenBelow(cells, segments, component);
 }
 
 // Most of the piece's columns end on something nearer: someone in front hides the legs.
@@ -208,8 +144,11 @@ int UserTracks::nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous
     float bestDistance = 1e30f;
     for (int t = 0; t < kMaxTracks; ++t) {
         if (!(tracks & (1u << t))) continue;
-        const Vec3 predicted = tracks_[t].com + tracks_[t].velocity;
-        const float dx = p.x - predicted.x, dz = p.z - predicted.z;
+        // Across, a standing person's centre is the head; the centre of mass leans
+        // towards whichever arm is out.
+        const Track& track = tracks_[t];
+        const Vec3 predicted = track.com + track.velocity;
+        const float dx = p.x - (track.headKnown ? track.head.x + track.velocity.x : predicted.x), dz = p.z - predicted.z;
         float d = std::sqrt(dx * dx + dz * dz);
         if (t + 1 == previous) d *= kSharedBias;
         if (d < bestDistance) {
@@ -220,14 +159,11 @@ int UserTracks::nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous
     return best;
 }
 
-void UserTracks::update(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
-                        uint64_t timestampUs, bool startingUp, TrackChanges& changes) {
-    changes.newCount = changes.lostCount = 0;
-    previous_.swap(labels_);
+// Pieces that overlap last frame's tracks; then tracks that lost their overlap (fast
+// motion, a gap in the data) pick up a piece near them.
+void UserTracks::matchPieces(const Segmentation& segments, uint64_t timestampUs,
+                             std::array<bool, kMaxTracks>& matched) {
     const int componentCount = segments.componentCount();
-    std::array<bool, kMaxTracks> matched{};
-
-    // 1. Pieces that overlap last frame's tracks.
     for (int c = 0; c < componentCount; ++c) {
         const Component& comp = segments.component(c);
         assigned_[c] = -1;
@@ -235,7 +171,7 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
         int owners = 0, owner = -1;
         for (int t = 0; t < kMaxTracks; ++t) {
             const int overlap = comp.overlap[t + 1];
-            if (!tracks_[t].active || overlap < 4) continue;
+            if (!tracks_[t].active() || overlap < 4) continue;
             if (overlap * 10 < std::min(comp.cells, tracks_[t].shape.cells)) continue;
             ++owners;
             owner = t;
@@ -247,9 +183,8 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
             shared_[c] = 0;
         }
     }
-    // 2. Tracks that lost their overlap (fast motion, a gap in the data) pick up a piece near them.
     for (int t = 0; t < kMaxTracks; ++t) {
-        if (!tracks_[t].active || matched[t]) continue;
+        if (!tracks_[t].active() || matched[t]) continue;
         const Vec3 predicted = tracks_[t].com + tracks_[t].velocity;
         const float hiddenS = static_cast<float>(timestampUs - tracks_[t].lastSeenUs) * 1e-6f;
         int best = -1;
@@ -268,19 +203,23 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
             matched[t] = true;
         }
     }
-    // 3. Loose pieces beside a body join it; person-like pieces start new candidates.
+}
+
+// Loose pieces beside a body join it; person-sized new pieces start candidates.
+void UserTracks::startCandidates(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor) {
+    const int componentCount = segments.componentCount();
     for (int c = 0; c < componentCount; ++c) {
         if (assigned_[c] >= 0 || shared_[c]) continue;
         const Component& comp = segments.component(c);
         // Where a person stood all along (the static scene behind unknown), a piece
         // near that person is theirs whatever its size: a body seen again in parts.
-        const bool personsPlace = !startingUp && comp.unknownBackground * 2 > comp.cells;
+        const bool personsPlace = comp.personsPlace * 2 > comp.cells;
         if (comp.areaMm2 < kMaxLimbAreaMm2 || personsPlace) {
             int best = -1;
             float bestDistance = kLimbAttachMm;
             for (int t = 0; t < kMaxTracks; ++t) {
                 const Track& track = tracks_[t];
-                if (!track.active || (personsPlace && !track.isUser) || (track.shape.cells == 0 && !personsPlace))
+                if (!track.active() || (personsPlace && !track.isUser()) || (track.shape.cells == 0 && !personsPlace))
                     continue;
                 const int margin = 10;
                 if (track.shape.cells > 0 &&
@@ -298,30 +237,24 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
                 continue;
             }
         }
-        if (!looksLikePerson(cells, segments, floor, c)) continue;
-        // People standing close together make one piece: one candidate per head,
-        // the piece's cells shared out to the nearest.
-        const int heads = findHeads(cells, segments, floor, c);
-        for (int k = 0; k < std::max(heads, 1); ++k) {
-            const int t = freeTrack();
-            if (t < 0) break;
-            Track& track = tracks_[t];
-            track = Track{};
-            track.active = true;
-            track.com = comp.centre();
-            if (heads > 1) {
-                track.com.x = heads_[k].x;
-                track.com.z = heads_[k].z;
-                shared_[c] |= 1u << t;
-            } else {
-                assigned_[c] = t;
-            }
-        }
+        if (!isPersonSized(cells, segments, floor, c)) continue;
+        const int t = freeTrack();
+        if (t < 0) continue;
+        tracks_[t] = Track{};
+        tracks_[t].state = TrackState::Candidate;
+        tracks_[t].com = comp.centre();
+        assigned_[c] = t;
     }
+}
 
-    // 4. Label every cell and gather each track's shape.
-    for (Track& t : tracks_) t.shape = Component{};
+// Every cell to its track; each track's shape, and how much of it moved.
+void UserTracks::labelCells(const DepthCells& cells, const Segmentation& segments) {
+    for (Track& t : tracks_) {
+        t.shape = Component{};
+        t.movingAreaMm2 = 0;
+    }
     const int w = cells.width(), n = cells.count();
+    const uint16_t* before = cells.previousDepths();
     for (int i = 0; i < n; ++i) {
         const int c = segments.componentOf(i);
         int t = -1;
@@ -331,68 +264,169 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
         }
         labels_[i] = static_cast<uint8_t>(t + 1);
         if (t < 0) continue;
-        Component& shape = tracks_[t].shape;
         const Vec3& p = cells.point(i);
         const float size = cells.cellSizeAt(p.z);
         const int cx = i % w, cy = i / w;
-        if (shape.cells == 0) {
-            shape.min = shape.max = p;
-            shape.minCx = shape.maxCx = cx;
-            shape.minCy = shape.maxCy = cy;
-        }
-        ++shape.cells;
-        shape.areaMm2 += size * size;
-        shape.sum = shape.sum + p;
-        shape.min = {std::min(shape.min.x, p.x), std::min(shape.min.y, p.y), std::min(shape.min.z, p.z)};
-        shape.max = {std::max(shape.max.x, p.x), std::max(shape.max.y, p.y), std::max(shape.max.z, p.z)};
-        shape.minCx = std::min(shape.minCx, cx);
-        shape.maxCx = std::max(shape.maxCx, cx);
-        shape.minCy = std::min(shape.minCy, cy);
-        shape.maxCy = std::max(shape.maxCy, cy);
+        Component& shape = tracks_[t].shape;
+        include(shape, p, cx, cy, size * size);
         if (cx == 0 || cx == w - 1 || cy == 0) ++shape.borderCells;
+        if (before[i] != 0 && std::fabs(p.z - before[i]) > BackgroundModel::marginMm(p.z))
+            tracks_[t].movingAreaMm2 += size * size;
     }
+}
 
-    // 5. Advance every track: seen, confirmed, or gone.
-    bool dropped = false;
+// Shapes again from the cell lists, after cells changed tracks.
+void UserTracks::gatherShapes(const DepthCells& cells) {
+    const int w = cells.width();
+    for (int t = 0; t < kMaxTracks; ++t) {
+        Component& shape = tracks_[t].shape;
+        shape = Component{};
+        int count = 0;
+        const int* members = cellsOf(t, &count);
+        for (int m = 0; m < count; ++m) {
+            const int i = members[m];
+            const Vec3& p = cells.point(i);
+            const float size = cells.cellSizeAt(p.z);
+            const int cx = i % w, cy = i / w;
+            include(shape, p, cx, cy, size * size);
+            if (cx == 0 || cx == w - 1 || cy == 0) ++shape.borderCells;
+        }
+    }
+}
+
+// One head is one person: a track whose cells show several heads keeps the head
+// nearest its own, and each other head with both shoulders in sight starts a
+// candidate of its own; the cells go to the nearest head across. Returns whether
+// any track was split.
+bool UserTracks::splitByHeads(const DepthCells& cells, const FloorPlane& floor) {
+    bool split = false;
+    uint32_t startedHere = 0;  // their cells are not gathered yet; their head was just seen
     for (int t = 0; t < kMaxTracks; ++t) {
         Track& track = tracks_[t];
-        if (!track.active) continue;
-        if (track.shape.areaMm2 >= kMinTrackAreaMm2) {
-            const Vec3 com = track.shape.centre();
-            track.velocity = track.seenFrames > 0 ? lerp(track.velocity, com - track.com, 0.5f) : Vec3{};
-            track.com = com;
-            track.lastSeenUs = timestampUs;
-            ++track.seenFrames;
-        } else {
-            track.shape = Component{};
-            track.seenFrames = 0;
-            track.velocity = track.velocity * 0.8f;
-            if (!track.isUser) {
-                track.active = false;
-                dropped = true;
-                continue;
-            }
-            if (timestampUs - track.lastSeenUs >= kLostAfterUs) {
-                changes.lostUsers[changes.lostCount++] = track.id;
-                track = Track{};
-                dropped = true;
-                continue;
-            }
+        if (!track.active() || (startedHere & (1u << t))) continue;
+        int count = 0;
+        const int* members = cellsOf(t, &count);
+        evidence_.find(cells, floor, members, count, heads_);
+        // Without the head and both shoulders in view (cut by the image's edge, or seen
+        // from the side) a person shows by moving, topped by something as narrow as a
+        // head; a track split off another needs a head of its own.
+        const bool moving = track.movingAreaMm2 >= kMinMovingAreaMm2;
+        track.evidence = heads_.count > 0 || (!track.splitOff && moving &&
+                                              (track.shape.borderCells > 0 || heads_.narrowTop) &&
+                                              track.shape.max.y - track.shape.min.y >= kMinMovingPersonExtentMm &&
+                                              track.shape.max.x - track.shape.min.x <= kMaxPersonWidthMm);
+        if (heads_.count == 0) continue;
+        const Vec3 own = track.headKnown ? track.head : track.com;
+        int keep = 0;
+        for (int k = 1; k < heads_.count; ++k)
+            if (std::fabs(heads_.top[k].x - own.x) < std::fabs(heads_.top[keep].x - own.x)) keep = k;
+        track.head = heads_.top[keep];
+        track.headKnown = true;
+        std::array<int, kMaxHeadsPerPiece> trackOfHead{};
+        bool splitting = false;
+        for (int k = 0; k < heads_.count; ++k) {
+            trackOfHead[k] = k == keep ? t : heads_.full[k] ? freeTrack() : -1;
+            if (trackOfHead[k] < 0 || k == keep) continue;
+            Track& fresh = tracks_[trackOfHead[k]];
+            fresh = Track{};
+            fresh.state = TrackState::Candidate;
+            fresh.head = fresh.com = heads_.top[k];
+            fresh.headKnown = fresh.splitOff = fresh.evidence = true;
+            startedHere |= 1u << trackOfHead[k];
+            splitting = true;
         }
-        if (!track.isUser && track.seenFrames >= kConfirmFrames) {
-            const UserId id = freeUserId();
-            if (id != 0) {
-                track.isUser = true;
-                track.id = id;
-                changes.newUsers[changes.newCount++] = id;
-            }
+        if (!splitting) continue;
+        for (int m = 0; m < count; ++m) {
+            const Vec3& p = cells.point(members[m]);
+            int nearest = keep;
+            for (int k = 0; k < heads_.count; ++k)
+                if (trackOfHead[k] >= 0 && std::fabs(p.x - heads_.top[k].x) < std::fabs(p.x - heads_.top[nearest].x))
+                    nearest = k;
+            labels_[members[m]] = static_cast<uint8_t>(trackOfHead[nearest] + 1);
         }
+        split = true;
     }
-    // Cells of dropped tracks are nobody's.
-    if (dropped)
-        for (int i = 0; i < n; ++i)
-            if (labels_[i] && !tracks_[labels_[i] - 1].active) labels_[i] = 0;
+    return split;
+}
+
+void UserTracks::retire(Track& track, uint64_t timestampUs, TrackChanges& changes) {
+    if (track.isUser()) {
+        changes.lostUsers[changes.lostCount++] = track.id;
+        idRestsUntilUs_[track.id] = timestampUs + kIdRestUs;
+    }
+    track = Track{};
+}
+
+// One step of the lifecycle (see UserTracks.h).
+void UserTracks::advance(int t, uint64_t now, TrackChanges& changes) {
+    Track& track = tracks_[t];
+    if (track.shape.areaMm2 < kMinTrackAreaMm2) {
+        track.shape = Component{};
+        track.seenFrames = 0;
+        track.velocity = track.velocity * 0.8f;
+        if (!track.isUser() || now - track.lastSeenUs >= kLostAfterUs) retire(track, now, changes);
+        else track.state = TrackState::Lost;
+        return;
+    }
+    const Vec3 com = track.shape.centre();
+    track.velocity = track.seenFrames > 0 ? lerp(track.velocity, com - track.com, 0.5f) : Vec3{};
+    track.com = com;
+    track.lastSeenUs = now;
+    ++track.seenFrames;
+    const bool moving = track.movingAreaMm2 >= kMinMovingAreaMm2;
+    if (track.evidence) {
+        if (!track.evidencing) track.evidenceSinceUs = now;
+        track.evidencing = true;
+        track.lastEvidenceUs = now;
+    } else if (track.evidencing && now - track.lastEvidenceUs > kEvidenceGapUs) {
+        track.evidencing = false;
+    }
+    // A user stays alive while it shows a head, moves, or is cut by the image's edge
+    // (half out of view, perhaps its head too).
+    if (track.evidence || moving || track.seenFrames == 1 || (track.isUser() && track.shape.borderCells > 0))
+        track.lastAliveUs = now;
+    if (track.isUser()) {
+        track.state = TrackState::User;
+        if (now - track.lastAliveUs >= kRetireStillUs) retire(track, now, changes);
+        return;
+    }
+    // A second head that does not hold up was none: its cells go back to the body they came from.
+    if (track.splitOff && !track.evidence) {
+        retire(track, now, changes);
+        return;
+    }
+    if (!track.evidence || !track.evidencing || now - track.evidenceSinceUs < kConfirmUs) return;
+    const UserId id = freeUserId(now);
+    if (id == 0) return;
+    track.state = TrackState::User;
+    track.id = id;
+    changes.newUsers[changes.newCount++] = id;
+}
+
+void UserTracks::update(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
+                        uint64_t timestampUs, TrackChanges& changes) {
+    changes.newCount = changes.lostCount = 0;
+    previous_.swap(labels_);
+    std::array<bool, kMaxTracks> matched{};
+    matchPieces(segments, timestampUs, matched);
+    startCandidates(cells, segments, floor);
+    labelCells(cells, segments);
     collectCells(cells);
+    if (splitByHeads(cells, floor)) {
+        collectCells(cells);
+        gatherShapes(cells);
+    }
+    for (int t = 0; t < kMaxTracks; ++t)
+        if (tracks_[t].active()) advance(t, timestampUs, changes);
+    // Cells of retired tracks are nobody's.
+    bool stale = false;
+    const int n = cells.count();
+    for (int i = 0; i < n; ++i)
+        if (labels_[i] && !tracks_[labels_[i] - 1].active()) {
+            labels_[i] = 0;
+            stale = true;
+        }
+    if (stale) collectCells(cells);
 }
 
 void UserTracks::collectCells(const DepthCells& cells) {

@@ -78,8 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Calibration, FailsWhileTheBodyIsCutByTheImageEdgeAndRetriesUntilItIsNot) {
     Harness h;
-    // Half the body outside the image on the left for two seconds, then fully in view.
-    h.run(60, [](int) { return one(-1250, 2200); });
+    // Steps in from the left and stops with half the body outside the image for two
+    // seconds (a still half body from the first frame is no person's evidence), then
+    // comes fully into view.
+    h.run(80, [](int f) { return one(std::min(-1700.0f + 20.0f * f, -1250.0f), 2200); });
     ASSERT_EQ(h.tracker().users().size(), 1u);
     const UserId id = h.tracker().users()[0];
     EXPECT_GE(h.countOf(Kind::CalibrationEnd), 2);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "Furniture.h"
 #include "Harness.h"
 #include "Truth.h"
 
@@ -35,6 +36,26 @@ Scene furnished() {
 Scene with(Scene s, std::vector<Figure> people) {
     s.people = std::move(people);
     return s;
+}
+
+Scene blank() {
+    Scene s;
+    s.blank = true;
+    return s;
+}
+
+Scene besideAChair(float personX) {
+    Scene s;
+    fixture::addAll(s, fixture::chairWithBack(0, 2600, kFloor));
+    s.people.push_back(person(personX, 2500));
+    return s;
+}
+
+// Five people standing still, in view once the sensor's blank first frames end.
+Scene stillAfterBlankFrames(int frame) {
+    if (frame < 15) return blank();
+    return with(Scene{}, {person(-1300, 3300, 1650), person(-650, 2600, 1800), person(0, 3500, 1550),
+                          person(650, 2400, 1700), person(1250, 3000, 1900)});
 }
 
 // Sixteen people in two rows, the back row seen through the gaps of the front row,
@@ -119,7 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int) { return with(Scene{}, {person(-230, 2600, 1700), person(230, 2600, 1800)}); }, 2, 15},
         SceneCase{"NearPersonStepsIn", 40,
                   [](int f) { return with(Scene{}, {person(std::min(-1500.0f + 100.0f * f, 200.0f), 1400)}); }, 1,
-                  25}),
+                  25},
+        SceneCase{"ArmsRaisedWalksIn", 60,
+                  [](int f) {
+                      return with(Scene{}, {person(std::min(-3000.0f + 80.0f * f, 0.0f), 2600, 1750, Arm::Up, Arm::Up)});
+                  },
+                  1, 45},
+        SceneCase{"PsiFromTheFirstFrame", 60,
+                  [](int) { return with(Scene{}, {person(0, 2600, 1750, Arm::Psi, Arm::Psi)}); }, 1, 60},
+        SceneCase{"ShoulderToShoulderWalkIn", 70,
+                  [](int f) {
+                      const float x = std::min(-3000.0f + 80.0f * f, 0.0f);
+                      return with(Scene{}, {person(x - 250, 2600, 1650), person(x + 250, 2600, 1850)});
+                  },
+                  2, 60},
+        SceneCase{"StillAfterBlankFrames", 90, stillAfterBlankFrames, 5, 15 + 60},
+        SceneCase{"BesideAChairFromTheFirstFrame", 90,
+                  [](int f) { return besideAChair(std::min(-3000.0f + 80.0f * f, -480.0f)); }, 1, 75}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Segmentation, LabelMapIsValidBeforeAnyFrame) {

@@ -138,7 +138,7 @@ Figure standingPerson(float x, float z, float height, Arm left, Arm right, float
 
 bool Scene::sameAs(const Scene& other) const {
     auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-    if (floorY != other.floorY || wallZ != other.wallZ || boxes.size() != other.boxes.size() ||
+    if (floorY != other.floorY || wallZ != other.wallZ || blank != other.blank || boxes.size() != other.boxes.size() ||
         people.size() != other.people.size())
         return false;
     for (size_t k = 0; k < boxes.size(); ++k)
@@ -154,6 +154,10 @@ bool Scene::sameAs(const Scene& other) const {
 }
 
 void Scene::render(const usertracker::CameraModel& camera, uint16_t* depth) const {
+    if (blank) {
+        std::fill(depth, depth + static_cast<size_t>(camera.width) * camera.height, 0);
+        return;
+    }
     const double xToZ = 2.0 * std::tan(camera.fovH / 2.0), yToZ = 2.0 * std::tan(camera.fovV / 2.0);
     // Pixel rectangles each person can cover, so most pixels test only the room.
     struct Rect { int x0, y0, x1, y1; };

@@ -35,6 +35,7 @@ struct Box {
 struct Scene {
     float floorY = -1000.0f;   // the sensor 1 m above the floor, looking level
     float wallZ = 4500.0f;     // 0: no wall
+    bool blank = false;        // a sensor's first frames: no reading anywhere
     std::vector<Box> boxes;
     std::vector<Figure> people;
 

@@ -1,0 +1,207 @@
+#include "PersonEvidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace usertracker {
+namespace {
+
+constexpr float kNone = -std::numeric_limits<float>::infinity();
+
+// Heights of a head: a child of 1.1 m to a tall adult, standing or seated.
+constexpr float kMinHeadTopMm = 800.0f;      // above a known floor
+constexpr float kHeadSearchHalfMm = 130.0f;  // a head is the highest point this far around
+constexpr float kHeadBandMm = 110.0f;        // the head's outline: this far below its top
+constexpr float kMinHeadWidthMm = 70.0f, kMaxHeadWidthMm = 320.0f;
+// Shoulders: the outline beside the head drops (a neck) and reaches out beyond the head.
+constexpr float kMinNeckDropMm = 120.0f;
+constexpr float kMaxShoulderDropMm = 520.0f;
+constexpr float kShoulderBeyondHeadMm = 50.0f;
+constexpr float kMaxShoulderReachMm = 600.0f;
+constexpr float kMaxShoulderDepthStepMm = 350.0f;  // the shoulder is about as far as the head
+constexpr float kMinHeadSpacingMm = 300.0f;
+// A trunk below the head: most columns across a chest's width around it reach through chest
+// height (a raised hand has none, its forearm is too narrow), or end there behind
+// something nearer (a person in a second row).
+constexpr float kChestHighMm = 450.0f, kChestLowMm = 650.0f;  // below the head's top
+constexpr float kChestHalfWidthMm = 150.0f;
+constexpr int kChestColumnsPercent = 70;
+// A shoulder out of sight: behind something this much nearer, within these rows below the outline.
+constexpr int kHiddenByMm = 300;
+constexpr int kHiddenRows = 12;
+// Legs: where the piece reaches the floor, the band from knee to mid thigh is this wide.
+constexpr float kFloorReachMm = 200.0f;
+constexpr float kLegBandLow = 0.12f, kLegBandHigh = 0.4f;  // of the head's height
+constexpr float kMinLegsWidthMm = 130.0f;
+
+}  // namespace
+
+PersonEvidence::PersonEvidence(int cellColumns)
+    : top_(cellColumns, kNone), point_(cellColumns), row_(cellColumns, 0), legColumn_(cellColumns, 0) {}
+
+// Whether the column beside the piece is out of the image, or nearer than the
+// piece's column next to it at its top and just below: the shoulder is out of sight.
+bool PersonEvidence::hiddenAt(const DepthCells& cells, int column, int nextTo) const {
+    const int w = cells.width();
+    if (column < 0 || column >= w) return true;
+    const float z = point_[nextTo].z;
+    for (int cy = row_[nextTo]; cy < std::min(cells.height(), row_[nextTo] + kHiddenRows); ++cy) {
+        const uint16_t d = cells.depth(cy * w + column);
+        if (d != 0 && d + kHiddenByMm < z) return true;
+    }
+    return false;
+}
+
+// The width of the outline within the head's band below the column's top, and the columns it spans.
+float PersonEvidence::headWidth(int k, float cellMm, int& left, int& right) const {
+    const float t = top_[k];
+    left = right = k;
+    while (left > first_ && top_[left - 1] > t - kHeadBandMm) --left;
+    while (right < first_ + columns_ - 1 && top_[right + 1] > t - kHeadBandMm) ++right;
+    return std::fabs(point_[right].x - point_[left].x) + cellMm;
+}
+
+bool PersonEvidence::headWidthFits(int k, float cellMm) const {
+    int left = k, right = k;
+    const float width = headWidth(k, cellMm, left, right);
+    return width >= kMinHeadWidthMm && width <= kMaxHeadWidthMm;
+}
+
+int PersonEvidence::highestColumn() const {
+    int best = first_;
+    for (int k = first_; k < first_ + columns_; ++k)
+        if (top_[k] > top_[best]) best = k;
+    return best;
+}
+
+// Whether the column's top ends below something nearer: the rest is out of sight.
+bool PersonEvidence::hiddenAbove(const DepthCells& cells, int column) const {
+    const int row = row_[column] - 1;
+    if (row < 0) return true;
+    const uint16_t d = cells.depth(row * cells.width() + column);
+    return d != 0 && d + kHiddenByMm < point_[column].z;
+}
+
+// Walks outwards from the head's edge along the outline: a shoulder is a column below
+// the neck's drop, beyond the head, before the outline breaks off or falls away. Where
+// it breaks off at the image's edge or behind something nearer, or falls away below
+// something nearer, the shoulder is hidden.
+PersonEvidence::Side PersonEvidence::side(const DepthCells& cells, int from, int step, float top,
+                                          float centreX, float halfWidth) const {
+    int last = from - step;
+    for (int k = from; k >= first_ && k < first_ + columns_; k += step) {
+        const float t = top_[k];
+        if (t == kNone) break;
+        if (t < top - kMaxShoulderDropMm) return hiddenAbove(cells, k) ? Side::Hidden : Side::None;
+        const float reach = std::fabs(point_[k].x - centreX);
+        if (reach > kMaxShoulderReachMm) return Side::None;
+        if (reach >= halfWidth + kShoulderBeyondHeadMm && t <= top - kMinNeckDropMm) return Side::Shoulder;
+        last = k;
+    }
+    return hiddenAt(cells, last + step, last) ? Side::Hidden : Side::None;
+}
+
+bool PersonEvidence::hasTrunkBelow(const DepthCells& cells, const FloorPlane& floor, const int* members, int count,
+                                   int head, int window) {
+    const int from = std::max(first_, head - window), to = std::min(first_ + columns_ - 1, head + window);
+    std::fill(legColumn_.begin() + from, legColumn_.begin() + to + 1, 0);
+    const float high = top_[head] - kChestHighMm, low = top_[head] - kChestLowMm;
+    const int w = cells.width();
+    for (int m = 0; m < count; ++m) {
+        const int i = members[m], cx = i % w;
+        if (cx < from || cx > to || legColumn_[cx]) continue;
+        const Vec3& p = cells.point(i);
+        const float h = floor.known() ? floor.plane().height(p) : p.y;
+        if (h <= high && h >= low) legColumn_[cx] = 1;
+    }
+    // The chest's rows, seen at the head's depth.
+    const float z = point_[head].z, cellMm = cells.cellSizeAt(z);
+    const int firstRow = row_[head] + static_cast<int>(kChestHighMm / cellMm);
+    const int lastRow = std::min(cells.height() - 1, row_[head] + static_cast<int>(kChestLowMm / cellMm));
+    int trunk = 0;
+    for (int cx = from; cx <= to; ++cx) {
+        bool hidden = false;
+        for (int cy = firstRow; cy <= lastRow && !legColumn_[cx] && !hidden; cy += 2) {
+            const uint16_t d = cells.depth(cy * w + cx);
+            hidden = d != 0 && d + kHiddenByMm < z;
+        }
+        trunk += legColumn_[cx] || hidden;
+    }
+    return trunk * 100 >= (to - from + 1) * kChestColumnsPercent;
+}
+
+bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& floor, const int* members, int count,
+                                  float top) {
+    if (!floor.known()) return true;
+    float bottom = 1e9f, width = 0;
+    std::fill(legColumn_.begin() + first_, legColumn_.begin() + first_ + columns_, 0);
+    const float low = kLegBandLow * top, high = kLegBandHigh * top;
+    for (int m = 0; m < count; ++m) {
+        const int i = members[m];
+        const Vec3& p = cells.point(i);
+        const float h = floor.plane().height(p);
+        bottom = std::min(bottom, h);
+        if (h < low || h > high) continue;
+        uint8_t& seen = legColumn_[i % cells.width()];
+        if (!seen) width += cells.cellSizeAt(p.z);
+        seen = 1;
+    }
+    return bottom > kFloorReachMm || width >= kMinLegsWidthMm;
+}
+
+void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, const int* members, int count,
+                          Heads& out) {
+    out.count = 0;
+    out.narrowTop = false;
+    if (count == 0) return;
+    const int w = cells.width();
+    int minCx = w, maxCx = -1;
+    float zSum = 0;
+    for (int m = 0; m < count; ++m) {
+        const int cx = members[m] % w;
+        minCx = std::min(minCx, cx);
+        maxCx = std::max(maxCx, cx);
+    }
+    first_ = minCx;
+    columns_ = maxCx - minCx + 1;
+    std::fill(top_.begin() + minCx, top_.begin() + maxCx + 1, kNone);
+    for (int m = 0; m < count; ++m) {
+        const int i = members[m];
+        const Vec3& p = cells.point(i);
+        zSum += p.z;
+        const float h = floor.known() ? floor.plane().height(p) : p.y;
+        float& t = top_[i % w];
+        if (h > t) {
+            t = h;
+            point_[i % w] = p;
+            row_[i % w] = i / w;
+        }
+    }
+    const float cellMm = cells.cellSizeAt(zSum / count);
+    out.narrowTop = headWidthFits(highestColumn(), cellMm);
+    const int window = std::max(1, static_cast<int>(kHeadSearchHalfMm / cellMm));
+    for (int k = minCx; k <= maxCx && out.count < kMaxHeadsPerPiece; ++k) {
+        const float t = top_[k];
+        if (t == kNone || (floor.known() && t < kMinHeadTopMm)) continue;
+        bool peak = true;
+        for (int j = std::max(minCx, k - window); j <= std::min(maxCx, k + window) && peak; ++j)
+            peak = top_[j] < t || (top_[j] == t && j >= k);
+        if (!peak) continue;
+        int left = k, right = k;
+        const float width = headWidth(k, cellMm, left, right);
+        if (width < kMinHeadWidthMm || width > kMaxHeadWidthMm) continue;
+        const float centreX = 0.5f * (point_[left].x + point_[right].x), half = 0.5f * width;
+        const Side onLeft = side(cells, left - 1, -1, t, centreX, half);
+        const Side onRight = side(cells, right + 1, 1, t, centreX, half);
+        if (onLeft == Side::None || onRight == Side::None) continue;
+        const int chestWindow = std::max(1, static_cast<int>(kChestHalfWidthMm / cellMm));
+        if (!hasTrunkBelow(cells, floor, members, count, k, chestWindow)) continue;
+        if (out.count > 0 && std::fabs(point_[k].x - out.top[out.count - 1].x) < kMinHeadSpacingMm) continue;
+        out.full[out.count] = onLeft == Side::Shoulder && onRight == Side::Shoulder;
+        out.top[out.count++] = point_[k];
+    }
+    if (out.count > 0 && !standsOnLegs(cells, floor, members, count, floor.plane().height(out.top[0]))) out.count = 0;
+}
+
+}  // namespace usertracker

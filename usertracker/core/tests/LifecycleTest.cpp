@@ -1,0 +1,148 @@
+// A user's life: a candidate becomes a user only on a person's evidence and after
+// a while, a user unseen for a while is lost, and its id rests before anyone else
+// gets it. Things that are not people never become users, and what a person leaves
+// behind does not stay one.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Furniture.h"
+#include "Harness.h"
+
+namespace {
+
+using fixture::Arm;
+using fixture::Harness;
+using fixture::Scene;
+using usertracker::TrackerEvent;
+using usertracker::UserId;
+
+constexpr float kFloor = -1000.0f;
+constexpr int kFps = 30;
+
+fixture::Figure person(float x, float z, Arm left = Arm::Down, Arm right = Arm::Down) {
+    return fixture::standingPerson(x, z, 1750, left, right, kFloor);
+}
+
+Scene withFurniture(const std::vector<fixture::Box>& parts) {
+    Scene s;
+    fixture::addAll(s, parts);
+    return s;
+}
+
+struct ObjectCase {
+    friend void PrintTo(const ObjectCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::function<Scene(int)> sceneAt;
+};
+
+class NeverAUser : public ::testing::TestWithParam<ObjectCase> {};
+
+// Twelve seconds: longer than any confirmation, and than the background takes to
+// learn something new.
+TEST_P(NeverAUser, StaticObjects) {
+    Harness h({}, false);
+    for (int f = 0; f < 12 * kFps; ++f) {
+        h.step(GetParam().sceneAt(f));
+        ASSERT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 0) << "frame " << f;
+    }
+}
+
+Scene appearsAt(int frame, int from, const std::vector<fixture::Box>& parts) {
+    return frame < from ? Scene{} : withFurniture(parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, NeverAUser,
+    ::testing::Values(
+        ObjectCase{"ChairWithBack", [](int) { return withFurniture(fixture::chairWithBack(300, 2400, kFloor)); }},
+        ObjectCase{"TableOnLegs", [](int) { return withFurniture(fixture::tableOnLegs(0, 2800, kFloor)); }},
+        ObjectCase{"CoatStand", [](int) { return withFurniture(fixture::coatStand(-400, 2600, kFloor)); }},
+        ObjectCase{"FloorLamp", [](int) { return withFurniture(fixture::floorLamp(500, 3000, kFloor)); }},
+        ObjectCase{"ChairAppearing", [](int f) { return appearsAt(f, 30, fixture::chairWithBack(0, 2200, kFloor)); }},
+        ObjectCase{"CoatStandAppearing",
+                   [](int f) { return appearsAt(f, 30, fixture::coatStand(200, 2500, kFloor)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A person appears at once, standing: announced neither in the first frame the
+// piece shows nor later than a second.
+TEST(Lifecycle, UserIsConfirmedAfterAWhileNotAtOnce) {
+    Harness h({}, false);
+    constexpr int kAppears = 20;
+    for (int f = 0; f < kAppears + kFps; ++f) {
+        Scene s;
+        if (f >= kAppears) s.people.push_back(person(0, 2500));
+        h.step(s);
+    }
+    const int announced = h.firstFrameOf(TrackerEvent::Kind::NewUser);
+    ASSERT_GE(announced, 0);
+    EXPECT_GE(announced - kAppears, 2);
+    EXPECT_LE(announced - kAppears, kFps);
+}
+
+// Person A vanishes on the left; person B steps into view on the right so that B is
+// confirmed a given number of frames after A's loss. B never gets A's id while it rests.
+class IdQuarantine : public ::testing::TestWithParam<int> {};
+
+Scene with(std::vector<fixture::Figure> people) {
+    Scene s;
+    s.people = std::move(people);
+    return s;
+}
+
+TEST_P(IdQuarantine, FreedIdIsNotHandedOutAgainWithinASecond) {
+    constexpr int kVanishes = 30;
+    auto a = [](int f) { return f < kVanishes ? std::vector<fixture::Figure>{person(-1100, 2800)} : std::vector<fixture::Figure>{}; };
+    // Dry runs: when A is lost, and how long B takes to be confirmed.
+    Harness alone({}, false);
+    for (int f = 0; f < kVanishes + 2 * kFps; ++f) {
+        alone.step(with(a(f)));
+    }
+    const int lost = alone.firstFrameOf(TrackerEvent::Kind::LostUser);
+    ASSERT_GT(lost, kVanishes);
+    Harness bOnly({}, false);
+    for (int f = 0; f < kFps; ++f) bOnly.step(with({person(1100, 2800)}));
+    const int confirmDelay = bOnly.firstFrameOf(TrackerEvent::Kind::NewUser);
+    ASSERT_GE(confirmDelay, 0);
+
+    const int bAppears = lost + GetParam() - confirmDelay;
+    ASSERT_GT(bAppears, kVanishes);
+    Harness h({}, false);
+    for (int f = 0; f < bAppears + kFps; ++f) {
+        Scene s = with(a(f));
+        if (f >= bAppears) s.people.push_back(person(1100, 2800));
+        h.step(s);
+    }
+    ASSERT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 2);
+    std::vector<fixture::LoggedEvent> announced;
+    for (const fixture::LoggedEvent& e : h.events())
+        if (e.event.kind == TrackerEvent::Kind::NewUser) announced.push_back(e);
+    const UserId first = announced[0].event.user, second = announced[1].event.user;
+    EXPECT_EQ(h.firstFrameOf(TrackerEvent::Kind::LostUser, first), lost);
+    EXPECT_EQ(announced[1].frame, lost + GetParam());
+    EXPECT_NE(second, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesAfterTheLoss, IdQuarantine, ::testing::Values(0, 1, 15, 28));
+
+// A person carries a box in, puts it down and walks out: the box is not a user, and
+// the person's user is lost once the person has left.
+TEST(Lifecycle, BoxLeftBehindIsNotAUser) {
+    Harness h({}, false);
+    constexpr int kPutDown = 60, kLeaves = 75;
+    auto scene = [](int f) {
+        Scene s;
+        // In from the left, the box put down beside the feet, out to the left again.
+        const float x = f < kLeaves ? std::min(-2800.0f + 60.0f * f, 0.0f) : -60.0f * (f - kLeaves);
+        if (x > -2800) s.people.push_back(person(x, 2600));
+        if (f < kPutDown) fixture::addAll(s, fixture::carriedBox(x, 2600, kFloor, true));
+        else fixture::addAll(s, fixture::carriedBox(320, 2600, kFloor, false));
+        return s;
+    };
+    for (int f = 0; f < kLeaves + 8 * kFps; ++f) h.step(scene(f));
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 1);
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::LostUser), 1);
+    EXPECT_TRUE(h.tracker().users().empty());
+}
+
+}  // namespace

@@ -10,7 +10,7 @@ namespace {
 constexpr float kNone = -std::numeric_limits<float>::infinity();
 
 // Heights of a head: a child of 1.1 m to a tall adult, standing or seated.
-constexpr float kMinHeadTopMm = 800.0f;      // above a known floor
+constexpr float kMinHeadTopMm = 800.0f, kMaxHeadTopMm = 2300.0f;  // above a known floor
 constexpr float kHeadSearchHalfMm = 130.0f;  // a head is the highest point this far around
 constexpr float kHeadBandMm = 110.0f;        // the head's outline: this far below its top
 constexpr float kMinHeadWidthMm = 70.0f, kMaxHeadWidthMm = 320.0f;
@@ -23,7 +23,7 @@ constexpr float kMaxShoulderDepthStepMm = 350.0f;  // the shoulder is about as f
 constexpr float kMinHeadSpacingMm = 300.0f;
 // A trunk below the head: most columns across a chest's width around it reach through chest
 // height (a raised hand has none, its forearm is too narrow), or end there behind
-// something nearer (a person in a second row).
+// something nearer (a person in a second row) or at the image's bottom (near the sensor).
 constexpr float kChestHighMm = 450.0f, kChestLowMm = 650.0f;  // below the head's top
 constexpr float kChestHalfWidthMm = 150.0f;
 constexpr int kChestColumnsPercent = 70;
@@ -113,7 +113,8 @@ bool PersonEvidence::hasTrunkBelow(const DepthCells& cells, const FloorPlane& fl
         if (cx < from || cx > to || legColumn_[cx]) continue;
         const Vec3& p = cells.point(i);
         const float h = floor.known() ? floor.plane().height(p) : p.y;
-        if (h <= high && h >= low) legColumn_[cx] = 1;
+        // Through chest height, or on below the image's bottom.
+        if ((h <= high && h >= low) || i / w == cells.height() - 1) legColumn_[cx] = 1;
     }
     // The chest's rows, seen at the head's depth.
     const float z = point_[head].z, cellMm = cells.cellSizeAt(z);
@@ -183,7 +184,7 @@ void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, cons
     const int window = std::max(1, static_cast<int>(kHeadSearchHalfMm / cellMm));
     for (int k = minCx; k <= maxCx && out.count < kMaxHeadsPerPiece; ++k) {
         const float t = top_[k];
-        if (t == kNone || (floor.known() && t < kMinHeadTopMm)) continue;
+        if (t == kNone || (floor.known() && (t < kMinHeadTopMm || t > kMaxHeadTopMm))) continue;
         bool peak = true;
         for (int j = std::max(minCx, k - window); j <= std::min(maxCx, k + window) && peak; ++j)
             peak = top_[j] < t || (top_[j] == t && j >= k);

@@ -8,30 +8,26 @@ namespace {
 
 constexpr float kMinAreaMm2 = 1200.0f;  // smaller than a child's hand seen end-on: noise
 
-void include(Component& c, const Vec3& p, int cx, int cy, float area) {
-    if (c.cells == 0) {
-        c.min = c.max = p;
-        c.minCx = c.maxCx = cx;
-        c.minCy = c.maxCy = cy;
-    }
-    ++c.cells;
-    c.areaMm2 += area;
-    c.sum.x += p.x;
-    c.sum.y += p.y;
-    c.sum.z += p.z;
-    c.min.x = std::min(c.min.x, p.x);
-    c.min.y = std::min(c.min.y, p.y);
-    c.min.z = std::min(c.min.z, p.z);
-    c.max.x = std::max(c.max.x, p.x);
-    c.max.y = std::max(c.max.y, p.y);
-    c.max.z = std::max(c.max.z, p.z);
-    c.minCx = std::min(c.minCx, cx);
-    c.maxCx = std::max(c.maxCx, cx);
-    c.minCy = std::min(c.minCy, cy);
-    c.maxCy = std::max(c.maxCy, cy);
-}
-
 }  // namespace
+
+void Component::include(const Vec3& p, int cx, int cy, float area) {
+    if (cells == 0) {
+        min = max = p;
+        minCx = maxCx = cx;
+        minCy = maxCy = cy;
+    }
+    ++cells;
+    areaMm2 += area;
+    sum.x += p.x;
+    sum.y += p.y;
+    sum.z += p.z;
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    minCx = std::min(minCx, cx);
+    maxCx = std::max(maxCx, cx);
+    minCy = std::min(minCy, cy);
+    maxCy = std::max(maxCy, cy);
+}
 
 Segmentation::Segmentation(int cellCount) : componentOf_(cellCount, -1), stack_(cellCount), members_(cellCount) {}
 
@@ -53,7 +49,7 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
             const int cx = i % w, cy = i / w;
             const Vec3& p = cells.point(i);
             const float size = cells.cellSizeAt(p.z);
-            include(c, p, cx, cy, size * size);
+            c.include(p, cx, cy, size * size);
             if (personsPlace[i]) ++c.personsPlace;
             if (cx == 0 || cx == w - 1 || cy == 0) ++c.borderCells;
             if (std::fabs(p.z - previousDepth[i]) < kSameBodyMm) ++c.overlap[previousTrack[i]];

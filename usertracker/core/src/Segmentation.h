@@ -21,6 +21,7 @@ struct Component {
     int personsPlace = 0;       // cells where the static scene is unknown because people stood there
     int borderCells = 0;        // cells on the image's left, right or top edge
     std::array<int, kMaxTracks + 1> overlap{};  // cells that carried each track label last frame
+    void include(const Vec3& p, int cx, int cy, float area);  // one more cell
     Vec3 centre() const { return cells > 0 ? Vec3{sum.x / cells, sum.y / cells, sum.z / cells} : Vec3{}; }
 };
 

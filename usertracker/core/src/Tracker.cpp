@@ -59,6 +59,7 @@ struct Tracker::Impl {
           foreground(cells.count(), 0),
           personsPlace(cells.count(), 0),
           owned(cells.count(), 0),
+          floorExcluded(cells.count(), 0),
           frameDepth(static_cast<size_t>(camera.width) * camera.height, 0),
           labels(frameDepth.size(), 0),
           machine(events) {
@@ -104,7 +105,7 @@ struct Tracker::Impl {
     Segmentation segments;
     UserTracks tracks;
     SkeletonFitter fitter;
-    std::vector<uint8_t> foreground, personsPlace, owned;
+    std::vector<uint8_t> foreground, personsPlace, owned, floorExcluded;
     std::vector<uint16_t> frameDepth;          // this frame, unmirrored, for the full-resolution labels
     mutable std::vector<uint16_t> labels;
     mutable bool labelsCurrent = true;
@@ -161,8 +162,9 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     if (cells.validCount() > 0) ++framesWithData;
     const bool searching = !floor.known() && cells.validCount() > 0 && (framesWithData - 1) % kFloorSearchFrames == 0;
     if (searching || frames % kFloorRefitFrames == 0) {
-        for (int i = 0; i < cells.count(); ++i) owned[i] = previous[i] != 0;
-        floor.fit(cells, owned.data());
+        // Last frame's people are not floor; furniture not learned yet may hold it.
+        for (int i = 0; i < cells.count(); ++i) floorExcluded[i] = owned[i] == kPersonCell;
+        floor.fit(cells, floorExcluded.data());
     }
     classifyCells();
     segments.run(cells, foreground.data(), personsPlace.data(), previous, cells.previousDepths());

@@ -27,31 +27,16 @@ constexpr float kSharedBias = 0.8f;          // a shared cell prefers the track 
 // Person-sized: a body seen from the front, possibly cut by the image edge.
 constexpr float kMinPersonAreaMm2 = 100000.0f;
 constexpr float kMinPersonExtentMm = 600.0f;
+constexpr float kMinCutPersonExtentMm = 300.0f;   // head and shoulders above the image's bottom
+constexpr float kMinCutPersonAreaMm2 = 50000.0f;
 constexpr float kMaxPersonExtentMm = 2300.0f;
 constexpr float kMinPersonWidthMm = 200.0f;
 constexpr float kMaxPersonWidthMm = 2100.0f;
 constexpr float kMaxPersonDepthMm = 1200.0f;
 constexpr float kMinTopAboveFloorMm = 900.0f;
 constexpr float kMinMovingPersonExtentMm = 1000.0f;  // a headless moving piece this tall (not an arm)
-constexpr float kMaxBottomAboveFloorMm = 1100.0f;  // unless hidden below
+constexpr float kMaxBottomAboveFloorMm = 1100.0f;  // unless cut or hidden below
 constexpr int kHiddenByMm = 300;
-
-void include(Component& shape, const Vec3& p, int cx, int cy, float area) {
-    if (shape.cells == 0) {
-        shape.min = shape.max = p;
-        shape.minCx = shape.maxCx = cx;
-        shape.minCy = shape.maxCy = cy;
-    }
-    ++shape.cells;
-    shape.areaMm2 += area;
-    shape.sum = shape.sum + p;
-    shape.min = {std::min(shape.min.x, p.x), std::min(shape.min.y, p.y), std::min(shape.min.z, p.z)};
-    shape.max = {std::max(shape.max.x, p.x), std::max(shape.max.y, p.y), std::max(shape.max.z, p.z)};
-    shape.minCx = std::min(shape.minCx, cx);
-    shape.maxCx = std::max(shape.maxCx, cx);
-    shape.minCy = std::min(shape.minCy, cy);
-    shape.maxCy = std::max(shape.maxCy, cy);
-}
 
 }  // namespace
 
@@ -95,16 +80,24 @@ UserId UserTracks::freeUserId(uint64_t timestampUs) const {
     return 0;
 }
 
+// The size of a body seen from the front, seated, or cut by the image's edge.
+bool UserTracks::isPersonSized(const Component& c, int cellRows) {
+    // Near the sensor the image's bottom may cut a body below the shoulders.
+    const bool cutBelow = c.maxCy == cellRows - 1;
+    if (c.areaMm2 < (cutBelow ? kMinCutPersonAreaMm2 : kMinPersonAreaMm2)) return false;
+    const float extent = c.max.y - c.min.y;
+    if (extent < (cutBelow ? kMinCutPersonExtentMm : kMinPersonExtentMm) || extent > kMaxPersonExtentMm) return false;
+    const float width = c.max.x - c.min.x;
+    return width >= kMinPersonWidthMm && width <= kMaxPersonWidthMm && c.max.z - c.min.z <= kMaxPersonDepthMm;
+}
+
 // Size and height of a standing, seated or partly hidden body: worth watching for a person's evidence.
 bool UserTracks::isPersonSized(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
                                int component) const {
     const Component& c = segments.component(component);
-    if (c.areaMm2 < kMinPersonAreaMm2) return false;
-    const float extent = c.max.y - c.min.y;
-    if (extent < kMinPersonExtentMm || extent > kMaxPersonExtentMm) return false;
-    const float width = c.max.x - c.min.x;
-    if (width < kMinPersonWidthMm || width > kMaxPersonWidthMm || c.max.z - c.min.z > kMaxPersonDepthMm) return false;
+    if (!isPersonSized(c, cells.height())) return false;
     if (!floor.known()) return true;
+    const bool cutBelow = c.maxCy == cells.height() - 1;
     float top = -1e9f, bottom = 1e9f;
     const int w = cells.width();
     for (int cy = c.minCy; cy <= c.maxCy; ++cy)
@@ -116,7 +109,8 @@ bool UserTracks::isPersonSized(const DepthCells& cells, const Segmentation& segm
             bottom = std::min(bottom, h);
         }
     if (c.minCy > 0 && top < kMinTopAboveFloorMm) return false;
-    return bottom <= kMaxBottomAboveFloorMm || hiddenBelow(cells, segments, component);
+    // Standing on the floor, or its lower part below the image or behind something nearer.
+    return bottom <= kMaxBottomAboveFloorMm || cutBelow || hiddenBelow(cells, segments, component);
 }
 
 // Most of the piece's columns end on something nearer: someone in front hides the legs.
@@ -268,7 +262,7 @@ void UserTracks::labelCells(const DepthCells& cells, const Segmentation& segment
         const float size = cells.cellSizeAt(p.z);
         const int cx = i % w, cy = i / w;
         Component& shape = tracks_[t].shape;
-        include(shape, p, cx, cy, size * size);
+        shape.include(p, cx, cy, size * size);
         if (cx == 0 || cx == w - 1 || cy == 0) ++shape.borderCells;
         if (before[i] != 0 && std::fabs(p.z - before[i]) > BackgroundModel::marginMm(p.z))
             tracks_[t].movingAreaMm2 += size * size;
@@ -288,7 +282,7 @@ void UserTracks::gatherShapes(const DepthCells& cells) {
             const Vec3& p = cells.point(i);
             const float size = cells.cellSizeAt(p.z);
             const int cx = i % w, cy = i / w;
-            include(shape, p, cx, cy, size * size);
+            shape.include(p, cx, cy, size * size);
             if (cx == 0 || cx == w - 1 || cy == 0) ++shape.borderCells;
         }
     }
@@ -358,7 +352,7 @@ void UserTracks::retire(Track& track, uint64_t timestampUs, TrackChanges& change
 }
 
 // One step of the lifecycle (see UserTracks.h).
-void UserTracks::advance(int t, uint64_t now, TrackChanges& changes) {
+void UserTracks::advance(int t, uint64_t now, int cellRows, TrackChanges& changes) {
     Track& track = tracks_[t];
     if (track.shape.areaMm2 < kMinTrackAreaMm2) {
         track.shape = Component{};
@@ -396,6 +390,7 @@ void UserTracks::advance(int t, uint64_t now, TrackChanges& changes) {
         return;
     }
     if (!track.evidence || !track.evidencing || now - track.evidenceSinceUs < kConfirmUs) return;
+    if (!isPersonSized(track.shape, cellRows)) return;
     const UserId id = freeUserId(now);
     if (id == 0) return;
     track.state = TrackState::User;
@@ -417,7 +412,7 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
         gatherShapes(cells);
     }
     for (int t = 0; t < kMaxTracks; ++t)
-        if (tracks_[t].active()) advance(t, timestampUs, changes);
+        if (tracks_[t].active()) advance(t, timestampUs, cells.height(), changes);
     // Cells of retired tracks are nobody's.
     bool stale = false;
     const int n = cells.count();

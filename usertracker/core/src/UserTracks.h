@@ -82,13 +82,14 @@ public:
 private:
     void matchPieces(const Segmentation& segments, uint64_t timestampUs, std::array<bool, kMaxTracks>& matched);
     void startCandidates(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor);
+    static bool isPersonSized(const Component& shape, int cellRows);
     bool isPersonSized(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
                        int component) const;
     bool hiddenBelow(const DepthCells& cells, const Segmentation& segments, int component) const;
     void labelCells(const DepthCells& cells, const Segmentation& segments);
     void gatherShapes(const DepthCells& cells);
     bool splitByHeads(const DepthCells& cells, const FloorPlane& floor);
-    void advance(int t, uint64_t timestampUs, TrackChanges& changes);
+    void advance(int t, uint64_t timestampUs, int cellRows, TrackChanges& changes);
     void retire(Track& track, uint64_t timestampUs, TrackChanges& changes);
     int nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous) const;
     int freeTrack() const;

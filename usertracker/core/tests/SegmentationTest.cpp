@@ -58,6 +58,15 @@ Scene stillAfterBlankFrames(int frame) {
                           person(650, 2400, 1700), person(1250, 3000, 1900)});
 }
 
+// The sensor 1.74 m up, a person of 1.55 m standing 1.3 m away: the image shows
+// the head and shoulders only.
+Scene headAndShouldersBelowAHighSensor(int) {
+    Scene s;
+    s.floorY = -1740;
+    s.people.push_back(standingPerson(300, 1300, 1550, Arm::Down, Arm::Down, s.floorY));
+    return s;
+}
+
 // Sixteen people in two rows, the back row seen through the gaps of the front row,
 // who step in at frame 10.
 Scene crowd(int frame) {
@@ -155,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   2, 60},
         SceneCase{"StillAfterBlankFrames", 90, stillAfterBlankFrames, 5, 15 + 60},
+        SceneCase{"HeadAndShouldersBelowAHighSensor", 60, headAndShouldersBelowAHighSensor, 1, 60},
         SceneCase{"BesideAChairFromTheFirstFrame", 90,
                   [](int f) { return besideAChair(std::min(-3000.0f + 80.0f * f, -480.0f)); }, 1, 75}),
     [](const auto& info) { return std::string(info.param.name); });

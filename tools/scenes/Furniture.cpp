@@ -18,7 +18,7 @@ public:
         const Vec3 up{0, 1, 0}, forward{std::sin(yaw), 0, -std::cos(yaw)};
         frame_ = Frame3{cross(up, forward), up, forward};
         origin_ = Vec3{f.x, floorY + f.lift, f.z};
-        for (char c : f.name) nameHash_ = (nameHash_ ^ uint8_t(c)) * 16777619u;
+        nameHash_ = nameHash(f.name);
     }
 
     Vec3 at(float x, float y, float z) const { return origin_ + frame_.toScene(Vec3{x, y, z}); }
@@ -42,7 +42,7 @@ private:
     std::vector<Primitive>* out_;
     Frame3 frame_;
     Vec3 origin_;
-    uint32_t nameHash_ = 2166136261u;
+    uint32_t nameHash_ = 0;
 };
 
 Rgb shaded(Rgb c, float k) {

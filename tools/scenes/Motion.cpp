@@ -1,5 +1,7 @@
 #include "Motion.h"
 
+#include "Noise.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +30,7 @@ constexpr float kBreathDepth = 0.025f;       // of the chest's depth
 
 void addSway(const Person& person, BodyState* s) {
     if (person.sway <= 0) return;
-    uint32_t h = 2166136261u;
-    for (char c : person.name) h = (h ^ uint8_t(c)) * 16777619u;
+    const uint32_t h = nameHash(person.name);
     auto phase = [&](int k) { return float((h >> (8 * k)) & 0xff) / 256.0f * 6.2831853f; };
     const float w = 6.2831853f * float(s->time);
     s->position.x += person.sway * std::sin(w * kSwayHz[0] + phase(0));

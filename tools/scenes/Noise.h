@@ -3,6 +3,7 @@
 // so results do not depend on the order or the thread in which pixels are done.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace scenes {
 
@@ -27,6 +28,13 @@ inline float gaussianNoise(uint32_t seed, uint32_t frame, uint32_t pixel, uint32
     float sum = 0;
     for (uint32_t k = 0; k < 4; ++k) sum += uniformNoise(seed, frame, pixel, stream * 4 + k);
     return (sum - 2.0f) * 1.7320508f;
+}
+
+// A seed of a thing's own from its name (FNV-1a), for irregularity that stays the same.
+inline uint32_t nameHash(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
 }
 
 }  // namespace scenes

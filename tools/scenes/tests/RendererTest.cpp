@@ -16,20 +16,10 @@ using scenes::TruthFrame;
 using scenes::Vec3;
 using scenes::testing::sceneFrom;
 
-constexpr int kW = 640, kH = 480;
-
-struct Frame {
-    std::vector<uint16_t> depth = std::vector<uint16_t>(kW * kH);
-    std::vector<uint8_t> rgb = std::vector<uint8_t>(kW * kH * 3);
-    std::vector<uint8_t> labels = std::vector<uint8_t>(kW * kH);
-    TruthFrame truth;
-};
-
-Frame render(Renderer& r, int index) {
-    Frame f;
-    EXPECT_TRUE(r.renderFrame(index, f.depth.data(), f.rgb.data(), &f.truth, f.labels.data()));
-    return f;
-}
+using scenes::testing::Frame;
+using scenes::testing::kH;
+using scenes::testing::kW;
+using scenes::testing::render;
 
 int pixelIndex(Vec3 projective) { return int(std::lround(projective.y)) * kW + int(std::lround(projective.x)); }
 

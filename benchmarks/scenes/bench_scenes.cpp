@@ -7,6 +7,7 @@
 // data/openni for the recording figures; optional argument: frames per scene.
 #include "AllocationCounter.h"
 #include "OniRecorder.h"
+#include "RandomScene.h"
 #include "Renderer.h"
 
 #include <sched.h>
@@ -49,7 +50,9 @@ int coresAllowed() {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    const char* names[] = {"scenes/walk_in_point", "scenes/three_people", "scenes/crowd", "demo"};
+    // Named scene files, and "random" for a scene drawn by the random mode (seed 1001).
+    const char* names[] = {"scenes/walk_in_point", "scenes/three_people", "scenes/crowd", "scenes/desk_pointing",
+                           "demo", "random"};
     const bool canRecord = std::getenv("OPEN_NI_INSTALL_PATH") != nullptr;
     // Pinned to one core, all threads run on that one: no column of their own.
     const bool oneCore = coresAllowed() == 1;
@@ -60,7 +63,10 @@ int main(int argc, char** argv) {
     for (const char* name : names) {
         scenes::Scene scene;
         std::string error;
-        if (!scenes::loadSceneFile(std::string(SCENES_SOURCE_DIR) + "/" + name + ".scene", &scene, &error)) {
+        const bool loaded = std::string(name) == "random"
+                                ? scenes::parseScene(scenes::randomSceneText(1001), "random_1001", &scene, &error)
+                                : scenes::loadSceneFile(std::string(SCENES_SOURCE_DIR) + "/" + name + ".scene", &scene, &error);
+        if (!loaded) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

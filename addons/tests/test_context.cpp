@@ -179,7 +179,7 @@ TEST(Context, EmptyNameOpensTheConfiguredDefaultUnderTheDataFolder) {
     const std::string text = out.finish();
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Using file:" + expected + "\n");
     EXPECT_EQ(sensortest::readFile(expected),
-              sensortest::readFile(HP_SENSOR_CONFIG))
+              sensortest::readFile(sensortest::env("HP_SENSOR_CONFIG")))
         << "the build copies the configuration HP_SENSOR_SOURCE selects";
 }
 

@@ -2,6 +2,7 @@
 set -euo pipefail
 
 HP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# Parallel compile jobs; set HP_JOBS to build with fewer (or more) than the cores.
 HP_JOBS=${HP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Debian packages the build, the tests and the program need.
@@ -31,11 +32,16 @@ hp_install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# hp_build DIR [cmake args...]: configures once and builds everything in DIR.
+# hp_build DIR [cmake args...]: configures DIR and builds everything in it.
 hp_build() {
-  local dir=$1; shift
+  hp_build_target all "$@"
+}
+
+# hp_build_target TARGET DIR [cmake args...]: configures DIR and builds TARGET only.
+hp_build_target() {
+  local target=$1 dir=$2; shift 2
   cmake -S "$HP_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel "$HP_JOBS"
+  cmake --build "$dir" --parallel "$HP_JOBS" --target "$target"
 }
 
 HP_XVFB_PID=""

@@ -30,6 +30,16 @@ bool ofxDepthGenerator::setup(DelvoContext* context) {
 
     XnMapOutputMode mode = ofxStreamMode();
     xnDepthGenerator.SetMapOutputMode(mode);
+    // The view, the skeletons, the swatches and the pointer mapping all work in
+    // 640x480 pixels: another mode (a recording made at 320x240, say) is refused.
+    xnDepthGenerator.GetMapOutputMode(mode);
+    if (mode.nXRes != kStreamWidth || mode.nYRes != kStreamHeight) {
+        printf("Depth generator: the depth stream is %u by %u; the program needs %d by %d (record or configure "
+               "the sensor at 640x480)\n",
+               mode.nXRes, mode.nYRes, kStreamWidth, kStreamHeight);
+        refusedStreamMode = true;
+        return false;
+    }
     maxDepth = static_cast<float>(xnDepthGenerator.GetDeviceMaxDepth());
     depthTexture.allocate(kStreamWidth, kStreamHeight, GL_RGBA);
     if (depthPixels == nullptr) depthPixels = new unsigned char[kStreamWidth * kStreamHeight * 4];

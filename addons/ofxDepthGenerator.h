@@ -23,6 +23,9 @@ public:
     // and allocates the buffer and the texture. False when the context is not
     // ready or no depth node can be had.
     bool setup(DelvoContext* context);
+    // The depth node's mode is not 640x480: set-up refused it, and the user
+    // generator refuses to track on it.
+    bool refusedStreamMode = false;
     // Recolours the buffer from the newest depth map and uploads it, unless that
     // frame is already in the texture in the current colouring. Does nothing
     // before the first frame, after a failed set-up, or for a map that does not

@@ -43,6 +43,7 @@ void ofxUserGenerator::unregisterCallbacks() {
 
 bool ofxUserGenerator::setup(DelvoContext* ctx, ofxDepthGenerator* depth) {
     if (!ctx || !ctx->isInitialized()) return false;
+    if (depth && depth->refusedStreamMode) return false;  // said by the depth generator
     depthGenerator = depth;
     context = ctx;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "GlutTestWindow.h"
@@ -98,6 +99,44 @@ TEST_F(HandPointerOnSensor, TheFirstTrackedSlotWithAKnownHeadIsChosen) {
             rig.user.getTrackedUser(h.slot)->isTracked = h.tracked;
         }
         EXPECT_EQ(chooseTrackedUser(rig.user), c.chosen);
+    }
+}
+
+// Skeletons, circles, swatches and the pointer range work in 640x480 pixels: a
+// recording at another size is refused with a line saying so, and nobody is tracked
+// on it; 640x480 is taken.
+TEST(HandPointerResolution, OnlyTheFullDepthModeIsTaken) {
+    struct Case {
+        int width, height;
+        bool taken;
+    };
+    for (const Case& c : {Case{320, 240, false}, Case{160, 120, false}, Case{640, 480, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        ScratchDir dir;
+        scenes::OniRecorder::Options options = sensortest::depthOnly();
+        options.width = c.width;
+        options.height = c.height;
+        const std::vector<uint16_t> wall(static_cast<size_t>(c.width) * c.height, 2500);
+        ASSERT_EQ(sensortest::writeRecording(dir.path("room.oni"), options, wall, nullptr, 3), "");
+        usertest::Rig rig;
+        std::string userLines;
+        sensortest::StdoutCapture depthLines;
+        ASSERT_TRUE(rig.context.setupUsingXMLFile(usertest::recordingConfig(dir, "room.xml", dir.path("room.oni"))));
+        EXPECT_EQ(rig.depth.setup(&rig.context), c.taken);
+        const std::string said = depthLines.finish();
+        {
+            sensortest::StdoutCapture capture;
+            EXPECT_EQ(rig.user.setup(&rig.context, &rig.depth), c.taken);
+            userLines = capture.finish();
+        }
+        const std::string refusal = "Depth generator: the depth stream is " + std::to_string(c.width) + " by " +
+                                    std::to_string(c.height) + "; the program needs 640 by 480 (record or configure "
+                                    "the sensor at 640x480)\n";
+        EXPECT_EQ(said.find(refusal) != std::string::npos, !c.taken) << said;
+        if (!c.taken) {
+            EXPECT_EQ(userLines, "") << "no user node on a refused depth stream";
+        }
+        EXPECT_EQ(rig.user.getNumTrackedUsers(), c.taken ? 15 : 0);
     }
 }
 

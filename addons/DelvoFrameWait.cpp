@@ -23,7 +23,14 @@ void DelvoFrameWait::next(xn::Context& context) {
         pace();
         return;
     }
-    if (stoppedAtLastGood || (stalled && !depth.IsNewDataAvailable())) {
+    if (stoppedAtLastGood) {
+        // The recording's other streams may still hold frames after the last
+        // depth frame (the camera's last image comes after it in the file).
+        context.WaitAnyUpdateAll();
+        pace();
+        return;
+    }
+    if (stalled && !depth.IsNewDataAvailable()) {
         context.WaitNoneUpdateAll();
         pace();
         return;

@@ -157,9 +157,27 @@ private:
         return rng_.pick(tones);
     }
 
-    // Walks in from the side of the view to (x, z) by time `arrive`; returns that time.
+    // Whether a walk along z from x0 to x1 passes clear of everyone placed so far
+    // (but the walker's own place, at x1) and of the others' walks.
+    bool laneClear(int z, int x0, int x1) const {
+        const int lo = std::min(x0, x1), hi = std::max(x0, x1);
+        for (const Spot& s : taken_)
+            if (!(s.x == x1 && s.z == z) && std::abs(s.z - z) < s.radius + 350 && s.x + s.radius > lo && s.x - s.radius < hi)
+                return false;
+        for (const Lane& l : lanes_)
+            if (std::abs(l.z - z) < 700 && l.x1 > lo && l.x0 < hi) return false;
+        return true;
+    }
+
+    // Walks in from the side of the view to (x, z) by time `arrive`, from whichever side
+    // is clear; returns that time. With both sides blocked the person is there from the start.
     double walkIn(const std::string& who, int x, int z, double start) {
-        const int side = rng_.chance(50) ? 1 : -1;
+        int side = rng_.chance(50) ? 1 : -1;
+        if (!laneClear(z, side * offView(z), x)) side = -side;
+        if (!laneClear(z, side * offView(z), x)) {
+            line("key " + who + " 0 pos " + n(x) + " " + n(z) + " face 0");
+            return 0;
+        }
         const int fromX = side * offView(z);
         const double arrive = start + std::abs(x - fromX) / double(kWalkSpeed);
         lanes_.push_back({z, std::min(x, fromX), std::max(x, fromX)});
@@ -285,6 +303,7 @@ private:
         line("key " + who + " " + t(leave) + " pos " + n(x) + " " + n(z - 450) + " face " + n(side * 90));
         line("key " + who + " " + t(leave + 0.1) + " face " + n(side * 90));
         const int outX = side * offView(z - 450);
+        lanes_.push_back({z - 450, std::min(x, outX), std::max(x, outX)});
         line("key " + who + " " + t(leave + std::abs(outX - x) / double(kWalkSpeed)) + " pos " + n(outX) + " " + n(z - 450));
         taken_.push_back({x, z, 350});
         taken_.push_back({x, z - 450, 350});

@@ -1,4 +1,5 @@
 // Scene files drawn from seeds: reproducible, varied, valid, and over the promised ranges.
+#include "Motion.h"
 #include "RandomScene.h"
 #include "Scene.h"
 
@@ -84,6 +85,41 @@ TEST(RandomScene, ScenesAreValidAndCoverTheRanges) {
     EXPECT_EQ(maxPeople, 4u);
     EXPECT_TRUE(empty);
     for (int count : {mirrored, sitting, carrying, resting, fromBehind, longHair, loose}) EXPECT_GT(count, 5);
+}
+
+// Nobody walks through anybody or anything else, at any time of any scene.
+TEST(RandomScene, PeopleKeepClearOfEachOtherAndOfFurniture) {
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        scenes::Scene s;
+        std::string error;
+        ASSERT_TRUE(scenes::parseScene(scenes::randomSceneText(seed), "random", &s, &error)) << error;
+        for (int frame = 0; frame < s.frames; frame += 5) {
+            const double t = double(frame) / scenes::kFramesPerSecond;
+            for (const scenes::Person& person : s.persons) {
+                const scenes::FloorPoint p = scenes::sampleMotion(person, t).position;
+                for (const scenes::Furniture& f : s.furniture) {
+                    if (f.name == "desk" || f.name.rfind("seat_of_", 0) == 0) continue;  // a seated person's own
+                    const bool wide = f.kind == scenes::FurnitureKind::Table || f.kind == scenes::FurnitureKind::Monitor;
+                    ASSERT_GT(std::hypot(p.x - f.x, p.z - f.z), wide ? 800.f : 350.f) << "seed " << seed << ", " << person.name << " in "
+                                                                        << f.name << " at " << t << " s";
+                }
+                for (size_t box = 0; box < s.boxes.size(); ++box)
+                    if (s.carries.empty() || s.carries[0].box != box) {
+                        ASSERT_GT(std::hypot(p.x - s.boxes[box].x, p.z - s.boxes[box].z), 400.f)
+                            << "seed " << seed << ", " << person.name << " in " << s.boxes[box].name << " at " << t << " s";
+                    }
+            }
+            for (size_t a = 0; a < s.persons.size(); ++a)
+                for (size_t b = a + 1; b < s.persons.size(); ++b) {
+                    const scenes::FloorPoint p = scenes::sampleMotion(s.persons[a], t).position;
+                    const scenes::FloorPoint q = scenes::sampleMotion(s.persons[b], t).position;
+                    // Shoulder to shoulder at the closest: the two half widths.
+                    const float apart = 0.13f * (s.persons[a].height + s.persons[b].height);
+                    ASSERT_GT(std::hypot(p.x - q.x, p.z - q.z), apart)
+                        << "seed " << seed << ", " << s.persons[a].name << " and " << s.persons[b].name << " at " << t << " s";
+                }
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -47,28 +46,18 @@ std::vector<ButtonEvent> expectedEvents(const std::string& scene, const ScreenRe
     return events;
 }
 
-// Plays the recording with --interact until it has ended (the pointer at rest for
-// a while) and quits with escape; the recorder holds what happened.
+// Plays the recording (with --interact unless told otherwise) until it has ended
+// and quits with escape; the recorder holds what happened.
 void runProgram(const std::string& scene, interactiontest::ButtonRecorder& recorder,
                 const std::vector<std::string>& args = {"--interact"}) {
     apptest::Screen screen;
     apptest::ProgramRun run(HP_PROGRAM, interactiontest::scenePath(scene, ".oni"));
     ASSERT_TRUE(run.start(args));
     ASSERT_TRUE(run.waitForOutput("Create user generator status: OK\n", 60)) << run.output();
-    // The end of the recording: the pointer at rest for a while (the interaction
-    // mode steers once per new frame), or long enough for any scene to have played
-    // (the specified mode moves the pointer every frame, the last one repeating).
-    const auto started = std::chrono::steady_clock::now();
-    int moves = -1;
-    auto restingSince = started;
-    const auto ended = [&] {
-        recorder.events();
-        const auto now = std::chrono::steady_clock::now();
-        if (recorder.moves() != moves) restingSince = now;
-        moves = recorder.moves();
-        return now - restingSince > std::chrono::milliseconds(2500) || now - started > std::chrono::seconds(15);
-    };
-    ASSERT_TRUE(apptest::ProgramRun::waitUntil(60, ended)) << run.output();
+    // The end of the recording, then a moment for the last events to arrive.
+    ASSERT_TRUE(run.waitForOutput("the recording stays on its last frame", 180)) << run.output();
+    usleep(500 * 1000);
+    recorder.events();
     int wx = 0, wy = 0;
     const Window window = screen.findWindow(1024, 768, wx, wy);
     ASSERT_NE(window, 0u);

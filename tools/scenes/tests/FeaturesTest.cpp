@@ -225,6 +225,23 @@ TEST(People, CarriedBoxStaysWherePutDown) {
     EXPECT_LT(gone.depth[i] + 100, empty.depth[i]);
 }
 
+// Picked up later: before, the box stands where the scene puts it; after, it is in the hands.
+TEST(People, BoxIsPickedUpFromWhereItStands) {
+    const std::string text = kIdealRoom + "duration 5\nbox parcel at 0 2150 size 400 300 300\nperson a height 1750\n"
+                             "key a 0 pos 0 2500 face 0\ncarry a parcel from 1 until 4.5\n";
+    Renderer r(sceneFrom(text));
+    const Frame before = render(r, 0), held = render(r, 60);
+    const Vec3 resting = r.camera().toProjective(Vec3{0, -1000 + 280, 2000});  // high on its front face
+    ASSERT_LT(resting.y, kH - 1);
+    const int i = int(std::lround(resting.y)) * kW + int(std::lround(resting.x));
+    EXPECT_NEAR(before.depth[i], 2000, 5);  // its front face, on the floor
+    EXPECT_GT(held.depth[i], 2100);          // gone from there
+    const scenes::JointTruth* j = held.truth.persons[0].joints;
+    EXPECT_NEAR(scenes::length(j[scenes::kLeftHand].real - j[scenes::kRightHand].real), 400 + 2 * 0.02f * 1750, 60);
+    const scenes::JointTruth* free = before.truth.persons[0].joints;
+    EXPECT_LT(free[scenes::kRightHand].real.y, held.truth.persons[0].joints[scenes::kRightHand].real.y - 100);
+}
+
 // A hand rested on another's shoulder ends on that shoulder.
 TEST(People, HandRestsOnTheOthersShoulder) {
     const Frame f = renderScene(kIdealRoom + "person a height 1850\nperson b height 1600\n"

@@ -31,6 +31,7 @@ constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
 constexpr int kFootEdgeMargin = 1;  // grid steps: a leg's end this near the image's bottom goes on below it
 constexpr float kSoleShare = 0.08f;  // of the height: a foot's lowest point at most this above the floor
 constexpr float kArmReachedShare = 0.9f;  // of the arm's length from the shoulder: the hand
+constexpr float kHandReachShare = 1.1f;   // of the arm's length: the farthest a hand lies from its shoulder
 // Joints lie behind the visible surface, by a share of the height.
 constexpr float kHeadDepthShare = 0.042f;
 constexpr float kTorsoDepthShare = 0.05f;
@@ -109,7 +110,8 @@ SkeletonFitter::SkeletonFitter(const DepthCells& cells)
       fromTips_(graph_.capacity()),
       parent_(graph_.capacity()),
       heights_(graph_.capacity()),
-      isMember_(static_cast<size_t>(cells.count())) {}
+      isMember_(static_cast<size_t>(cells.count())),
+      piece_(static_cast<size_t>(cells.count())) {}
 
 float SkeletonFitter::heightOf(const Vec3& p) const {
     return floorKnown_ ? floorPlane_.height(p) : p.y - floorOffset_;
@@ -226,8 +228,10 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     graph_.build(cells, members, count);
     if (graph_.nodeCount() < kMinNodes) return;
     for (int k = 0; k < count; ++k) isMember_[members[k]] = 1;
+    attached_ = 0;
     fitMarked(cells, members, count, floor, body, continuing, out);
     for (int k = 0; k < count; ++k) isMember_[members[k]] = 0;
+    for (int k = 0; k < attached_; ++k) isMember_[piece_[k]] = 0;
 }
 
 void SkeletonFitter::fitMarked(const DepthCells& cells, const int* members, int count, const FloorPlane& floor,
@@ -514,8 +518,14 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
                                                 kTipSmoothingShare * H);
                 hand = behind(front, body.handCentre - kHandDepthShare * H * 0.5f);
             }
-            // An end beside something nearer is where the limb goes behind it: inferred.
-            set(s, handJoints[side], hand, bordersSomethingNearer(cells, x.point) ? 0.5f : 1.0f);
+            // An end beside a small nearer piece within reach goes on into it: the hand
+            // seen apart from its arm. Beside anything else nearer, the limb goes behind
+            // it: inferred.
+            Vec3 pieceFront;
+            const bool heldApart = handPieceBeside(cells, x.point, H, pieceFront) &&
+                                   distance(pieceFront, shoulder) < kHandReachShare * (body.upperArm + body.forearm);
+            if (heldApart) hand = behind(pieceFront, body.handCentre - kHandDepthShare * H * 0.5f);
+            set(s, handJoints[side], hand, heldApart || !bordersSomethingNearer(cells, x.point) ? 1.0f : 0.5f);
             // The elbow on the arm's surface a forearm back, else from the two arm lengths.
             // The elbow from the two arm lengths, bent the way the arm's surface goes; a
             // path that turned onto the trunk (an arm touching the body) shows no bend.

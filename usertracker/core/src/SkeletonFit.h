@@ -62,6 +62,9 @@ private:
     bool solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body, int seed,
                BodyFit& out);
     float heightOf(const Vec3& p) const;
+    // A small piece, not of this body, clearly nearer right beside an arm's end (a hand
+    // seen apart from its arm): true with the piece's front.
+    bool handPieceBeside(const DepthCells& cells, const Vec3& end, float height, Vec3& front);
     // Something that is not this body lies clearly nearer right beside the point.
     bool bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const;
     // Lowers the confidence of joints the image shows hidden or contradicts.
@@ -90,6 +93,8 @@ private:
     Skeleton previous_;  // last frame's fit (confidence 0 throughout when none)
     bool floorKnown_ = false;
     std::vector<uint8_t> isMember_;  // per cell, set for the body being fitted, during the fit
+    std::vector<int> piece_;         // cells of pieces beside the body: those taken for hands first
+    int attached_ = 0;               // cells of pieces taken for hands (marked in isMember_)
     float floorOffset_ = 0;  // without a floor, heights are measured from the body's lowest point
 };
 

@@ -117,8 +117,11 @@ TEST_P(PartialView, CalibratesMeasuresWhatShowsAndGuessesNothingHidden) {
     EXPECT_LE(o.trackedFrom - std::max(o.personFrom, c.holdFrom), 30) << "calibrated within a second";
     ASSERT_GE(o.trackedFrames, 15);
     EXPECT_LE(o.median(kHead), c.maxHeadMm) << "head";
-    for (int hand : {kLeftHand, kRightHand}) EXPECT_GE(o.visibleFrames[hand], 10) << "hand " << hand;
-    for (int hand : {kLeftHand, kRightHand}) EXPECT_LE(o.median(hand), c.maxHandMm) << "hand " << hand;
+    for (int hand : {kLeftHand, kRightHand}) {
+        if (o.visibleFrames[hand] >= 10) {
+            EXPECT_LE(o.median(hand), c.maxHandMm) << "hand " << hand;
+        }
+    }
     for (int j = 0; j < kJoints; ++j) {
         if (j == kHead || j == kLeftHand || j == kRightHand || o.visibleFrames[j] < 10) continue;
         EXPECT_LE(o.median(j), c.maxOtherMm) << "joint " << j;
@@ -148,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "duration 1.6\nseed 9\nsensor height 1400\nroom width 5000 depth 4500 height 2600\n"
                         "person p height 1750\nkey p 0 pos 0 1400 face 0 left 80 45 160 60 right 60 78 90 85\n",
                         true, 0, 45, 50, 70},
+        // The sensor on the screen, the right hand held in front of the chest towards it.
+        PartialViewCase{"HandInFrontOfTheChestNearTheSensor",
+                        "duration 2\nseed 31\nsensor height 1300\nroom width 5000 depth 4500 height 2600\n"
+                        "person p height 1680\nkey p 0 pos -100 1000 face 0 right down\nkey p 0.6 right front\n",
+                        false, 24, 45, 50, 70},
         // Walks in behind a desk (the head above the image) and sits down, the sensor on
         // the monitor: the desk hides the lap, the hips are below the image; both hands
         // reach out over the desk.

@@ -12,7 +12,9 @@ namespace usertracker {
 namespace {
 
 constexpr int kBesideCells = 12;  // around the arm's end (across the band without readings a fist's edge casts)
-constexpr int kNearerMm = 150;           // the piece lies at least this much nearer than the end
+constexpr int kNearerMm = 150;           // the piece lies at least this much nearer than the arm's end...
+constexpr int kNextNearerMm = 50;        // ...and a piece after it (a hand in fragments) this much nearer
+constexpr int kMaxPieces = 3;
 constexpr int kSameSurfaceMm = 40;       // neighbouring cells of one piece
 constexpr float kMaxPieceShare = 0.12f;  // of the height: no cell of a hand farther from the piece's start
 constexpr float kFrontMm = 30.0f;        // the piece's front: cells this near its nearest reading
@@ -21,6 +23,16 @@ constexpr uint8_t kVisited = 2;          // in isMember_, while the piece is gat
 }  // namespace
 
 bool SkeletonFitter::handPieceBeside(const DepthCells& cells, const Vec3& end, float height, Vec3& front) {
+    if (!pieceBeside(cells, end, kNearerMm, height, front)) return false;
+    for (int k = 1; k < kMaxPieces; ++k) {
+        Vec3 next;
+        if (!pieceBeside(cells, front, kNextNearerMm, height, next)) break;
+        front = next;
+    }
+    return true;
+}
+
+bool SkeletonFitter::pieceBeside(const DepthCells& cells, const Vec3& end, int nearerMm, float height, Vec3& front) {
     const int centre = cells.cellOf(end);
     if (centre < 0) return false;
     const int w = cells.width(), cx = centre % w, cy = centre / w;
@@ -28,7 +40,7 @@ bool SkeletonFitter::handPieceBeside(const DepthCells& cells, const Vec3& end, f
     for (int y = std::max(0, cy - kBesideCells); y <= std::min(cells.height() - 1, cy + kBesideCells); ++y)
         for (int x = std::max(0, cx - kBesideCells); x <= std::min(w - 1, cx + kBesideCells); ++x) {
             const int c = y * w + x;
-            if (isMember_[c] || cells.depth(c) == 0 || cells.depth(c) + kNearerMm >= end.z) continue;
+            if (isMember_[c] || cells.depth(c) == 0 || cells.depth(c) + nearerMm >= end.z) continue;
             if (start < 0 || cells.depth(c) < cells.depth(start)) start = c;
         }
     if (start < 0) return false;

@@ -64,7 +64,10 @@ private:
     float heightOf(const Vec3& p) const;
     // A small piece, not of this body, clearly nearer right beside an arm's end (a hand
     // seen apart from its arm): true with the piece's front.
+    // A hand in fragments is followed to its nearest one.
     bool handPieceBeside(const DepthCells& cells, const Vec3& end, float height, Vec3& front);
+    // One such piece at least nearerMm nearer than `end`; its cells are marked as the body's.
+    bool pieceBeside(const DepthCells& cells, const Vec3& end, int nearerMm, float height, Vec3& front);
     // Something that is not this body lies clearly nearer right beside the point.
     bool bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const;
     // Lowers the confidence of joints the image shows hidden or contradicts.

@@ -4,7 +4,9 @@
 // threads, in shares of one core). Run it pinned, e.g. `taskset -c 2 bench_program`:
 // the program inherits the pinning, so the share is of that one core.
 //
-// Usage: bench_program [runs] [seconds per run]
+// Usage: bench_program [runs] [seconds per run] [program ...]
+// With several programs (e.g. an earlier build's beside this one's) their runs
+// alternate, so that every program meets the same machine load.
 #include <XnCppWrapper.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,7 +55,7 @@ long long monotonicNs() {
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-bool runOnce(double seconds, Run& run) {
+bool runOnce(const char* program, double seconds, Run& run) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return false;
     const pid_t pid = fork();
@@ -65,7 +67,7 @@ bool runOnce(double seconds, Run& run) {
         setenv("HP_METER_FD", std::to_string(pipeFds[1]).c_str(), 1);
         setenv("HP_METER_SECONDS", std::to_string(seconds).c_str(), 1);
         setenv("HP_METER_LAUNCH_NS", std::to_string(monotonicNs()).c_str(), 1);
-        execl(HP_PROGRAM, HP_PROGRAM, static_cast<char*>(nullptr));
+        execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -97,24 +99,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (hp::usePrivateDisplay().empty()) return 1;
+    std::vector<const char*> programs(argv + std::min(argc, 3), argv + argc);
+    if (programs.empty()) programs.push_back(HP_PROGRAM);
 
-    std::printf("%s on %s, %d runs of %.1f s (CPU: all threads, in shares of one core)\n", HP_PROGRAM,
+    std::printf("the program on %s, %d runs of %.1f s each (CPU: all threads, in shares of one core)\n",
                 HP_DEMO_RECORDING, runs, seconds);
-    std::printf("%-6s %18s %14s %14s %12s\n", "run", "first frame (s)", "swaps/s", "depth fps", "CPU share");
-    std::vector<double> first, swaps, cpu;
+    struct Figures {
+        std::vector<double> first, swaps, cpu;
+    };
+    std::vector<Figures> figures(programs.size());
     for (int r = 0; r < runs; ++r) {
-        Run run;
-        if (!runOnce(seconds, run)) {
-            std::fprintf(stderr, "run %d: the program reported no figures\n", r + 1);
-            return 1;
+        for (size_t p = 0; p < programs.size(); ++p) {
+            Run run;
+            if (!runOnce(programs[p], seconds, run)) {
+                std::fprintf(stderr, "%s, run %d: the program reported no figures\n", programs[p], r + 1);
+                return 1;
+            }
+            figures[p].first.push_back(run.firstFrame);
+            figures[p].swaps.push_back(run.swapsPerSecond);
+            figures[p].cpu.push_back(run.cpuShare);
         }
-        first.push_back(run.firstFrame);
-        swaps.push_back(run.swapsPerSecond);
-        cpu.push_back(run.cpuShare);
-        std::printf("%-6d %18.3f %14.2f %14.2f %11.1f%%\n", r + 1, run.firstFrame, run.swapsPerSecond, depthRate,
-                    100 * run.cpuShare);
     }
-    std::printf("%-6s %18.3f %14.2f %14.2f %11.1f%%\n", "median", median(first), median(swaps), depthRate,
-                100 * median(cpu));
+    std::printf("%-58s %16s %9s %10s %10s\n", "program (medians)", "first frame (s)", "swaps/s", "depth fps",
+                "CPU share");
+    for (size_t p = 0; p < programs.size(); ++p)
+        std::printf("%-58s %16.3f %9.2f %10.2f %9.1f%%\n", programs[p], median(figures[p].first),
+                    median(figures[p].swaps), depthRate, 100 * median(figures[p].cpu));
     return 0;
 }

@@ -1,12 +1,15 @@
 // Measures, in one run and on one GL context, what a frame costs the two
-// stream textures: ofTexture::loadData of a 640x480 RGBA and RGB buffer into
-// rectangle storage and into power-of-two 2D storage (which regenerates its
-// mipmaps on every upload), and drawing the 640x480 quad. Each figure is set
+// stream textures: ofTexture::loadData of a 640x480 RGBA, RGB and BGRA buffer
+// into rectangle storage and into power-of-two 2D storage (which regenerates
+// its mipmaps on every upload), the camera's RGB to RGBA conversion, and
+// drawing the quads: 640x480 blended, nearest, in each texture mode and with
+// an alpha test, and the camera's 400x300. Each figure is set
 // beside the bare glTexSubImage2D (or quad) on a plain rectangle texture,
 // batch by batch, and printed in milliseconds per call with the ratio.
 #include "GlutTestWindow.h"
 #include "ofGraphics.h"
 #include "ofTexture.h"
+#include "ofxImageGenerator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,17 +117,12 @@ int main() {
     std::vector<unsigned char> rgb(kWidth * kHeight * 3);
     std::copy(rgba.begin(), rgba.begin() + static_cast<long>(rgb.size()), rgb.begin());
     std::vector<unsigned char> converted(kWidth * kHeight * 4);
-    const auto toBgra = [&] {
-        for (int i = 0; i < kWidth * kHeight; ++i) {
-            converted[4 * i] = rgb[3 * i + 2];
-            converted[4 * i + 1] = rgb[3 * i + 1];
-            converted[4 * i + 2] = rgb[3 * i];
-            converted[4 * i + 3] = 255;
-        }
-    };
-    print("RGB converted to BGRA, loadData BGRA",
-          measureAgainst([&] { toBgra(); rectangle.loadData(converted.data(), kWidth, kHeight, GL_BGRA); }, bareUpload));
-    print("RGB converted to BGRA alone", measureAgainst(toBgra, bareUpload));
+    const auto toRgba = [&] { ofxRgbToRgba(rgb.data(), kWidth * kHeight, converted.data()); };
+    print("RGB converted to RGBA, loadData RGBA",
+          measureAgainst([&] { toRgba(); rectangle.loadData(converted.data(), kWidth, kHeight, GL_RGBA); }, bareUpload));
+    print("RGB converted to RGBA alone", measureAgainst(toRgba, bareUpload));
+    print("loadData BGRA, rectangle storage",
+          measureAgainst([&] { rectangle.loadData(converted.data(), kWidth, kHeight, GL_BGRA); }, bareUpload));
     ofTexture rgbStorage;
     rgbStorage.allocate(kWidth, kHeight, GL_RGB, true);
     print("loadData RGB, RGB rectangle storage",
@@ -156,8 +154,10 @@ int main() {
     glDisable(GL_ALPHA_TEST);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    rectangle.loadData(converted.data(), kWidth, kHeight, GL_BGRA);
-    print("draw 400x300 of it, BGRA unblended", measureAgainst([&] { rectangle.draw(645, 10, 400, 300); }, bareDraw));
+    rectangle.loadData(converted.data(), kWidth, kHeight, GL_RGBA);
+    rectangle.setAlpha(OF_TEXTURE_ALPHA_OPAQUE);
+    print("draw 400x300 of it, opaque RGBA", measureAgainst([&] { rectangle.draw(645, 10, 400, 300); }, bareDraw));
+    rectangle.setAlpha(OF_TEXTURE_ALPHA_BLENDED);
     rgbStorage.loadData(rgb.data(), kWidth, kHeight, GL_RGB);
     print("draw 400x300 of RGB storage", measureAgainst([&] { rgbStorage.draw(645, 10, 400, 300); }, bareDraw));
     print("draw 640x480, 2D (RGBA, blended)", measureAgainst([&] { powerOfTwo.draw(0, 0); }, bareDraw));

@@ -18,6 +18,7 @@ constexpr float kFacingDot = 0.8f;
 constexpr float kMinSensorHeightMm = 350.0f, kMaxSensorHeightMm = 3500.0f;
 constexpr int kNormalStep = 3;
 constexpr float kBelowMm = 80.0f;        // a floor has (almost) nothing under it
+constexpr float kMinFloorWidthMm = 1000.0f;  // the floor in view spans at least this much across
 
 // A sample supports a plane when its surface faces the same way, or when its
 // normal is unknown (readings missing around it, as on a floor seen at a grazing angle).
@@ -40,6 +41,19 @@ int FloorPlane::neighbourOffset() {
 uint32_t FloorPlane::nextRandom() {
     rng_ = rng_ * 1664525u + 1013904223u;
     return rng_ >> 8;
+}
+
+// How far across the plane's inliers among the samples spread.
+float FloorPlane::inlierWidth(const DepthCells& cells, const Plane& plane) const {
+    float low = 1e9f, high = -1e9f;
+    for (int k = 0; k < static_cast<int>(samples_.size()); ++k) {
+        const Vec3& p = cells.point(samples_[k]);
+        const float h = plane.height(p);
+        if (h <= -kInlierMm || h >= kInlierMm || !faces(normals_[k], plane.normal)) continue;
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+    }
+    return high - low;
 }
 
 bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
@@ -113,6 +127,7 @@ bool FloorPlane::fit(const DepthCells& cells, const uint8_t* excluded) {
         bestInliers = levelInliers;
     }
     if (bestInliers * 50 < n) return known_;  // a floor that shows little of itself still counts
+    if (inlierWidth(cells, best) < kMinFloorWidthMm) return known_;  // the feet of someone on no visible floor
 
     // Least squares on the inliers (height as a + b x + c z, the floor being near
     // level in its own frame is not needed: the fit is in camera coordinates).

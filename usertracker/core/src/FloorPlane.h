@@ -30,6 +30,7 @@ public:
     bool onFloor(const Vec3& p) const { return known_ && plane_.height(p) < floorToleranceMm(p.z); }
 
 private:
+    float inlierWidth(const DepthCells& cells, const Plane& plane) const;
     uint32_t nextRandom();
     int neighbourOffset();
 

@@ -12,6 +12,7 @@ namespace {
 constexpr uint64_t kConfirmUs = 60000;        // evidence over this long (3 frames at 30 fps): a user
 constexpr uint64_t kEvidenceGapUs = 250000;   // evidence missing longer: the candidate starts over
 constexpr uint64_t kRetireStillUs = 3000000;  // a user neither showing a head nor moving this long
+constexpr uint64_t kRetireSmallStillUs = 500000;  // ... and smaller than a person (a box left behind)
 constexpr uint64_t kLostAfterUs = 750000;     // unseen this long: the user has left
 constexpr uint64_t kIdRestUs = 1000000;       // a retired id is not handed out again this long
 
@@ -381,7 +382,8 @@ void UserTracks::advance(int t, uint64_t now, int cellRows, TrackChanges& change
         track.lastAliveUs = now;
     if (track.isUser()) {
         track.state = TrackState::User;
-        if (now - track.lastAliveUs >= kRetireStillUs) retire(track, now, changes);
+        const uint64_t still = isPersonSized(track.shape, cellRows) ? kRetireStillUs : kRetireSmallStillUs;
+        if (now - track.lastAliveUs >= still) retire(track, now, changes);
         return;
     }
     // A second head that does not hold up was none: its cells go back to the body they came from.

@@ -11,8 +11,9 @@
 //              evidence (PersonEvidence) for kConfirmUs; one head is one person, so a
 //              track showing two heads is split in two.
 //   user       announced (NewUser). It stays one while seen and alive: showing a
-//              head or moving. Still and headless for kRetireStillUs (a box the person
-//              put down and walked away from), it is retired.
+//              head or moving. Still and headless for kRetireStillUs, or for
+//              kRetireSmallStillUs when smaller than a person (a box the person put
+//              down and walked away from), it is retired.
 //   lost       a user unseen (hidden or gone); found again near its last place it is
 //              a user again, unseen for kLostAfterUs it is retired.
 //   retired    LostUser is raised; the track is free, and its id rests for kIdRestUs

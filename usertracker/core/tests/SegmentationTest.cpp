@@ -67,6 +67,16 @@ Scene headAndShouldersBelowAHighSensor(int) {
     return s;
 }
 
+// Depth with the background removed: a person 1.1 m away, nothing else, after blank frames.
+Scene nearOnlyThePerson(int frame, Arm left, Arm right) {
+    if (frame < 15) return blank();
+    Scene s;
+    s.wallZ = 0;
+    s.floorY = -20000;
+    s.people.push_back(standingPerson(0, 1100, 1750, left, right, -1350));
+    return s;
+}
+
 // Sixteen people in two rows, the back row seen through the gaps of the front row,
 // who step in at frame 10.
 Scene crowd(int frame) {
@@ -165,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                   2, 60},
         SceneCase{"StillAfterBlankFrames", 90, stillAfterBlankFrames, 5, 15 + 60},
         SceneCase{"HeadAndShouldersBelowAHighSensor", 60, headAndShouldersBelowAHighSensor, 1, 60},
+        SceneCase{"NearOnlyThePersonArmUp", 75, [](int f) { return nearOnlyThePerson(f, Arm::Up, Arm::Forward); }, 1,
+                  15 + 60},
+        SceneCase{"NearOnlyThePersonFistsForward", 75,
+                  [](int f) { return nearOnlyThePerson(f, Arm::Forward, Arm::Forward); }, 1, 15 + 60},
+        SceneCase{"NearOnlyThePersonPsi", 75, [](int f) { return nearOnlyThePerson(f, Arm::Psi, Arm::Psi); }, 1,
+                  15 + 60},
         SceneCase{"BesideAChairFromTheFirstFrame", 90,
                   [](int f) { return besideAChair(std::min(-3000.0f + 80.0f * f, -480.0f)); }, 1, 75}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -154,7 +154,7 @@ bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& flo
 void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, const int* members, int count,
                           Heads& out) {
     out.count = 0;
-    out.narrowTop = false;
+    out.narrowTop = out.halfHead = false;
     if (count == 0) return;
     const int w = cells.width();
     int minCx = w, maxCx = -1;
@@ -195,9 +195,11 @@ void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, cons
         const float centreX = 0.5f * (point_[left].x + point_[right].x), half = 0.5f * width;
         const Side onLeft = side(cells, left - 1, -1, t, centreX, half);
         const Side onRight = side(cells, right + 1, 1, t, centreX, half);
-        if (onLeft == Side::None || onRight == Side::None) continue;
+        if (onLeft == Side::None && onRight == Side::None) continue;
         const int chestWindow = std::max(1, static_cast<int>(kChestHalfWidthMm / cellMm));
         if (!hasTrunkBelow(cells, floor, members, count, k, chestWindow)) continue;
+        out.halfHead = out.halfHead || onLeft == Side::Shoulder || onRight == Side::Shoulder;
+        if (onLeft == Side::None || onRight == Side::None) continue;
         if (out.count > 0 && std::fabs(point_[k].x - out.top[out.count - 1].x) < kMinHeadSpacingMm) continue;
         out.full[out.count] = onLeft == Side::Shoulder && onRight == Side::Shoulder;
         out.top[out.count++] = point_[k];

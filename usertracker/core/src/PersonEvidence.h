@@ -17,6 +17,7 @@ constexpr int kMaxHeadsPerPiece = 8;
 struct Heads {
     int count = 0;
     bool narrowTop = false;  // the highest point is as narrow as a head, whatever is beside it
+    bool halfHead = false;   // a head with a trunk below and a shoulder on one side at least
     std::array<Vec3, kMaxHeadsPerPiece> top;  // the top of each head, real world
     std::array<bool, kMaxHeadsPerPiece> full;  // both shoulders in sight, neither hidden
 };

@@ -310,6 +310,7 @@ bool UserTracks::splitByHeads(const DepthCells& cells, const FloorPlane& floor) 
                                               (track.shape.borderCells > 0 || heads_.narrowTop) &&
                                               track.shape.max.y - track.shape.min.y >= kMinMovingPersonExtentMm &&
                                               track.shape.max.x - track.shape.min.x <= kMaxPersonWidthMm);
+        track.halfHead = heads_.halfHead;
         if (heads_.count == 0) continue;
         const Vec3 own = track.headKnown ? track.head : track.com;
         int keep = 0;
@@ -376,9 +377,11 @@ void UserTracks::advance(int t, uint64_t now, int cellRows, TrackChanges& change
     } else if (track.evidencing && now - track.lastEvidenceUs > kEvidenceGapUs) {
         track.evidencing = false;
     }
-    // A user stays alive while it shows a head, moves, or is cut by the image's edge
-    // (half out of view, perhaps its head too).
-    if (track.evidence || moving || track.seenFrames == 1 || (track.isUser() && track.shape.borderCells > 0))
+    // A user stays alive while it shows a head (one shoulder will do: someone's arm
+    // may lie on the other), moves, or is cut by the image's edge (half out of view,
+    // perhaps its head too).
+    if (track.evidence || moving || track.seenFrames == 1 ||
+        (track.isUser() && (track.halfHead || track.shape.borderCells > 0)))
         track.lastAliveUs = now;
     if (track.isUser()) {
         track.state = TrackState::User;

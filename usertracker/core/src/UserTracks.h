@@ -11,7 +11,7 @@
 //              evidence (PersonEvidence) for kConfirmUs; one head is one person, so a
 //              track showing two heads is split in two.
 //   user       announced (NewUser). It stays one while seen and alive: showing a
-//              head or moving. Still and headless for kRetireStillUs, or for
+//              head (one shoulder is enough now) or moving. Still and headless for kRetireStillUs, or for
 //              kRetireSmallStillUs when smaller than a person (a box the person put
 //              down and walked away from), it is retired.
 //   lost       a user unseen (hidden or gone); found again near its last place it is
@@ -40,6 +40,7 @@ struct Track {
     int seenFrames = 0;       // consecutive frames with cells
     uint64_t lastSeenUs = 0;
     bool evidence = false;    // a person's evidence this frame
+    bool halfHead = false;    // a head with one shoulder in sight (another person's arm on the other)
     bool evidencing = false;  // evidence without a long gap since evidenceSinceUs
     uint64_t evidenceSinceUs = 0, lastEvidenceUs = 0, lastAliveUs = 0;
     Vec3 head;                // the last head seen (when headKnown)

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Furniture.h"
 #include "Harness.h"
+#include "Renderer.h"
 
 namespace {
 
@@ -143,6 +146,32 @@ TEST(Lifecycle, BoxLeftBehindIsNotAUser) {
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 1);
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::LostUser), 1);
     EXPECT_TRUE(h.tracker().users().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Two people side by side, the taller one's arm laid over the shorter one's
+// shoulder: neither is retired while they stand there, though a shoulder is hidden.
+TEST(Lifecycle, ArmOverAShoulderKeepsBothUsers) {
+    const std::string text =
+        "duration 6\nseed 103\nsensor height 1050\nroom width 6000 depth 5000 height 2700\n"
+        "person tall height 1890 build 1.1\nperson short height 1560 build 0.9\n"
+        "key tall 0 pos -260 2400 face 8\nkey short 0 pos 225 2420 face -5\n"
+        "key tall 1.0 left down\nkey tall 2.0 left on short\n";
+    scenes::Scene scene;
+    std::string error;
+    ASSERT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
+    scenes::Renderer renderer(scene);
+    Harness h({}, false);
+    std::vector<uint16_t> depth(static_cast<size_t>(renderer.width()) * renderer.height());
+    for (int i = 0; i < renderer.frameCount(); ++i) {
+        renderer.renderFrame(i, depth.data(), nullptr, nullptr);
+        h.step(depth.data());
+    }
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 2);
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::LostUser), 0);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "ofMultiWindow.h"
-#include "ofStopSignals.h"
 #include "ofUtils.h"
 
 #include <GL/freeglut.h>
@@ -150,7 +149,6 @@ void ofAppGlutWindow::initializeWindow(int index) {
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
     appPtr = app;
-    ofInstallStopSignals();
     setup_cb_all();
     idle_cb_all();
     glutShowWindow();

@@ -7,6 +7,7 @@
 #include "ofQtUtils.h"
 #include "ofSoundPlayer.h"
 #include "ofSoundStream.h"
+#include "ofStopSignals.h"
 #include "ofUtils.h"
 
 #include <algorithm>
@@ -33,6 +34,9 @@ void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
         ofLog(OF_ERROR, "ofSetupOpenGL: this window is set up already; call ignored");
         return;
     }
+    // The first window is mapped before ofRunApp: from then on a stop signal
+    // (a user who closes a program still starting) must take the exit sequence.
+    if (windowCount == 0) ofInstallStopSignals();
     window = glutWindow;
     windows[windowCount] = glutWindow;
     glutWindow->setupOpenGL(w, h, screenMode);

@@ -200,6 +200,25 @@ TEST(RunnerLifecycle, StopSignalEndsThroughTheExitSequenceAtTheNextIdlePass) {
         << run.out;
 }
 
+// The window is on the screen once ofSetupOpenGL returns: a stop signal from
+// then on (someone closing a program that still starts) takes the exit sequence.
+int stopBeforeRunning() {
+    setUpMainWindow(320, 240);
+    traceCoreEvents();
+    raise(SIGTERM);
+    ofRunApp(new TraceApp([](int) {}));
+    return 99;
+}
+
+TEST(RunnerLifecycle, StopSignalWhileStartingEndsThroughTheExitSequence) {
+    const hp::ChildResult run = runProgram(stopBeforeRunning);
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    const Lines lines = appAndEventLines(run);
+    ASSERT_GE(lines.size(), 3u) << run.out;
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"app exit", "event exit", "app destroyed"})) << run.out;
+}
+
 TEST(RunnerLifecycle, SecondStopSignalEndsTheProcessAtOnce) {
     const hp::ChildResult run = runProgram([] { return stopBySignal(2); });
     EXPECT_FALSE(run.exited) << hp::describe(run);

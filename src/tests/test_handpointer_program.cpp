@@ -224,7 +224,10 @@ TEST(HandPointerProgram, EndsCleanlyOnStopSignals) {
         const std::string out = run.output();
         ASSERT_GE(out.size(), 9u) << out;
         EXPECT_EQ(out.substr(out.size() - 9), "Shutdown\n") << "signal " << number << "\n" << out;
-        usleep(300 * 1000);  // the window gone before the next run looks for one
+        // The next run must not take this run's window, which the X server
+        // removes only once it has seen the connection close.
+        EXPECT_TRUE(apptest::ProgramRun::waitUntil(20, [&] { return screen.findWindow(1024, 768, wx, wy) == 0; }))
+            << "the window outlives its program";
     }
 }
 
@@ -250,6 +253,9 @@ TEST_P(HandPointerIdle, LeavesThePointerAlone) {
     Window window = 0;
     const auto windowShown = [&] { return (window = screen.findWindow(1024, 768, wx, wy)) != 0; };
     ASSERT_TRUE(apptest::ProgramRun::waitUntil(30, windowShown)) << run.output();
+    // The window is mapped before its first frame is drawn: wait for the overlay's first line.
+    const auto overlayDrawn = [&] { return hp::countPixels(screen.grab(wx, wy + 480, 300, 23), kWhite) > 0; };
+    ASSERT_TRUE(apptest::ProgramRun::waitUntil(30, overlayDrawn)) << run.output();
     usleep(1500 * 1000);
     EXPECT_TRUE(pointerAt(screen, 1234, 777, 0));
     const hp::PixelImage shot = screen.grab(wx, wy, 1024, 768);

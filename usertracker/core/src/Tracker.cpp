@@ -28,6 +28,7 @@ constexpr float kTypicalHeightMm = 1700.0f;  // a body's height before anything 
 constexpr float kWalkingMmPerS = 350.0f;
 constexpr float kWalkSmoothing = 0.08f;
 constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
+constexpr size_t kEventQueueRoom = 256;  // events of several frames of every user, undrained
 constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced is a step back
 
 CameraModel sanitized(CameraModel c) {
@@ -64,7 +65,7 @@ struct Tracker::Impl {
           labels(frameDepth.size(), 0),
           machine(events) {
         config.smoothing = clampSmoothing(config.smoothing);
-        events.reserve(256);
+        events.reserve(kEventQueueRoom);
         for (UserState& u : users) configureFilters(u);
     }
 
@@ -339,9 +340,11 @@ std::vector<TrackerEvent> Tracker::drainEvents() {
     return out;
 }
 
+// Copied, not swapped: the queue keeps the room reserved for it at construction, so
+// a frame never grows it whatever buffer the caller drains into.
 void Tracker::drainEvents(std::vector<TrackerEvent>& out) {
-    out.clear();
-    out.swap(impl_->events);
+    out.assign(impl_->events.begin(), impl_->events.end());
+    impl_->events.clear();
 }
 
 std::vector<UserId> Tracker::users() const {

@@ -69,4 +69,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoAllocation,
                                            AllocationCase{"MirrorSwitchedOn", 2, 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Users coming and going: a second person walks in (a new user, confirmed and
+// calibrated), leaves (lost, retired, the id resting) and a third walks in after the
+// rest. The client drains into a buffer of its own that starts empty, as a plug-in
+// does; only the tracker's frame work and the queries are counted, not the client's
+// buffer growing.
+TEST(NoAllocationLifecycle, UsersAppearAndAreLost) {
+    fixture::Harness h{usertracker::TrackerConfig{}};
+    constexpr int kWarmUp = 30, kEnter = 40, kLeave = 70, kReenter = 140, kFrames = 175;
+    std::vector<uint16_t> depth(h.camera().width * h.camera().height);
+    auto render = [&](int f) {
+        fixture::Scene s;
+        s.people.push_back(fixture::standingPerson(-700, 2600, 1750, Arm::Down, Arm::Down, -1000));
+        if ((f >= kEnter && f < kLeave) || f >= kReenter)
+            s.people.push_back(fixture::standingPerson(600, 2900, 1700, Arm::Side, Arm::Down, -1000));
+        s.render(h.camera(), depth.data());
+    };
+    usertracker::Tracker& tracker = h.tracker();
+    std::vector<usertracker::TrackerEvent> events;
+    long counted = 0;
+    int newUsers = 0, lostUsers = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        render(f);
+        const long before = hp::allocationCount();
+        tracker.processFrame(depth.data(), f * 33333u);
+        usertracker::UserId ids[usertracker::kMaxUsers];
+        const int n = tracker.users(ids, usertracker::kMaxUsers);
+        for (int k = 0; k < n; ++k) tracker.requestCalibration(ids[k], true);
+        if (f >= kWarmUp) counted += hp::allocationCount() - before;
+        tracker.drainEvents(events);
+        for (const auto& e : events) {
+            if (f < kWarmUp) continue;
+            newUsers += e.kind == usertracker::TrackerEvent::Kind::NewUser;
+            lostUsers += e.kind == usertracker::TrackerEvent::Kind::LostUser;
+        }
+    }
+    EXPECT_EQ(newUsers, 2);  // the scene did what it is for: two arrivals and a loss
+    EXPECT_EQ(lostUsers, 1);
+    EXPECT_EQ(counted, 0);
+}
+
 }  // namespace

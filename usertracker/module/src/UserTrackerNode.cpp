@@ -34,6 +34,7 @@ UserTrackerNode::UserTrackerNode(const xn::DepthGenerator& depth)
       skeleton_(*this),
       poseDetection_(*this) {
     queue_.reserve(kQueuedEvents);
+    drained_.reserve(kQueuedEvents);
     XnMapOutputMode mode;
     if (depth_.GetMapOutputMode(mode) == XN_STATUS_OK) {
         fps_ = mode.nFPS;

@@ -66,8 +66,8 @@ public:
 
     // Events raised by the last processFrame() and by commands since; clears the queue.
     std::vector<TrackerEvent> drainEvents();
-    // The same into a buffer the caller keeps: the two buffers trade places, so once
-    // both have grown, draining allocates nothing.
+    // The same into a buffer the caller keeps: once it holds a frame's events,
+    // draining allocates nothing.
     void drainEvents(std::vector<TrackerEvent>& out);
 
     // Queries about the current frame.

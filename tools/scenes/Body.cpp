@@ -199,6 +199,15 @@ Skeleton poseSkeleton(const Person& person, const BodyState& s, float floorY) {
     for (int j : {kLeftHip, kRightHip}) k.jointRadius[j] = m.pelvis.z;
     for (int j : {kLeftKnee, kRightKnee}) k.jointRadius[j] = m.thighR;
     for (int j : {kLeftFoot, kRightFoot}) k.jointRadius[j] = m.shinR;
+
+    const Garment g = garment(person.clothes);
+    for (int j = 0; j < kJointCount; ++j) k.jointReach[j] = k.jointRadius[j];
+    k.jointReach[kHead] = m.headRy;
+    k.jointReach[kNeck] = 0.052f * person.height + m.headRz;  // up to the chin
+    k.jointReach[kTorso] = m.chest.z * g.chestDepth * k.breath;
+    for (int j : {kLeftShoulder, kRightShoulder, kLeftElbow, kRightElbow}) k.jointReach[j] *= g.sleeve;
+    for (int j : {kLeftHand, kRightHand}) k.jointReach[j] = 0.9f * m.handOffset + m.handR;  // to the fingertips
+    for (int j : {kLeftHip, kRightHip}) k.jointReach[j] = m.pelvis.z * g.waistWidth;
     return k;
 }
 

@@ -26,6 +26,9 @@ struct Skeleton {
     Frame3 body;   // axisX = the person's right, axisY = up, axisZ = forward, after the lean
     Frame3 hips;   // the same without the lean
     float jointRadius[kJointCount];  // how far the body's surface lies in front of each joint
+    // How far from each joint the body's own surface may lie and still show it: the
+    // fingers of a hand pointing at the sensor, a loose shirt, the chin over the neck.
+    float jointReach[kJointCount];
     float breath = 1;                // the chest's depth relative to its mean
 };
 

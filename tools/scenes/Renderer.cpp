@@ -264,11 +264,35 @@ void Renderer::shadeFloorUnderBodies(uint8_t* rgb) const {
     }
 }
 
+// Whether the sensor sees the joint at real (sensor frame): along the ray through it and
+// rays around it at a fraction of its radius, most show either nothing nearer than the
+// body's surface in front of the joint, or the same person's surface within the joint's
+// reach (scaled by kReachSlack). Furniture, another person or a distant part of the same
+// body in front hides it.
+bool Renderer::jointShows(Vec3 real, uint8_t owner, float radius, float reach) const {
+    constexpr float kSurfaceSlackMm = 20;  // in front of the body surface before the joint
+    constexpr float kReachSlack = 1.25f;
+    constexpr float kAroundFraction = 0.5f;  // of the radius, where the rays around it pass
+    constexpr int kNeeded = 3;               // of the five rays
+    const float around = kAroundFraction * radius;
+    const Vec3 offsets[5] = {{0, 0, 0}, {around, 0, 0}, {-around, 0, 0}, {0, around, 0}, {0, -around, 0}};
+    const float allowed = kReachSlack * reach + kSurfaceSlackMm;
+    int shown = 0;
+    for (const Vec3& o : offsets) {
+        const Vec3 target = real + o;
+        const Vec3 dir = target * (1.0f / target.z);
+        const RayHit h = nearest(view_.toScene(dir), everything_.data(), int(primitives_.size()));
+        const bool uncovered = h.t >= target.z - radius - kSurfaceSlackMm;
+        const bool ownNearby = h.primitive && h.primitive->owner == owner && length(dir * h.t - real) <= allowed;
+        if (uncovered || ownNearby) ++shown;
+    }
+    return shown >= kNeeded;
+}
+
 void Renderer::fillTruth(int index, const uint16_t* depth, TruthFrame* truth) {
     truth->frameId = index + 1;
     truth->timestampUs = uint64_t(index) * uint64_t(1000000 / kFramesPerSecond);
     truth->persons.resize(scene_.persons.size());
-    const int count = int(primitives_.size());
     for (size_t p = 0; p < scene_.persons.size(); ++p) {
         PersonTruth& pt = truth->persons[p];
         pt.id = int(p + 1);
@@ -291,9 +315,7 @@ void Renderer::fillTruth(int index, const uint16_t* depth, TruthFrame* truth) {
                 jt.visible = false;
                 continue;
             }
-            const Vec3 dir = view_.toScene(real * (1.0f / real.z));
-            const RayHit h = nearest(dir, everything_.data(), count);
-            jt.visible = h.t >= real.z - k.jointRadius[j] - 20.0f;
+            jt.visible = jointShows(real, uint8_t(p + 1), k.jointRadius[j], k.jointReach[j]);
         }
     }
     const size_t pixels = size_t(camera_.width) * camera_.height;

@@ -66,6 +66,7 @@ private:
     RayHit nearest(Vec3 dir, const uint16_t* candidates, int count) const;
     RayHit roomHit(Vec3 dir) const;
     Rgb shade(const RayHit& hit, Vec3 dir) const;
+    bool jointShows(Vec3 real, uint8_t owner, float radius, float reach) const;
     void fillTruth(int index, const uint16_t* depth, TruthFrame* truth);
     void shadeFloorUnderBodies(uint8_t* rgb) const;
     void blankFrame(uint8_t* rgb, TruthFrame* truth) const;

@@ -145,6 +145,31 @@ TEST(Renderer, TruthTellsWhatIsHidden) {
     }
 }
 
+// A joint shows when the surface the sensor sees there is the person's own body near
+// it (fingers, clothes, chin), and hides behind furniture, another person or a distant
+// part of the same body.
+TEST(Renderer, JointVisibilityFollowsTheSurfaceInFront) {
+    struct Case { const char* what; const char* scene; int joint; bool visible; };
+    const Case cases[] = {
+        {"hand pointing at the sensor", "person a\nkey a 0 pos 0 2400 right point\n", scenes::kRightHand, true},
+        {"hand behind the back", "person a\nkey a 0 pos 0 2200 right 25 -60 40 -160\n", scenes::kRightHand, false},
+        {"hand behind a desk", "box desk at 0 1800 size 1400 1100 500\nperson a\nkey a 0 pos 0 2600\n",
+         scenes::kRightHand, false},
+        {"hand behind another person", "person a\nperson b\nkey a 0 pos 0 3000\nkey b 0 pos 0 1700\n",
+         scenes::kRightHand, false},
+        {"torso under a coat", "person a build 1.3 clothes coat\nkey a 0 pos 0 2600 lean 10\n", scenes::kTorso, true},
+        {"torso under a loose shirt", "person a build 1.2 clothes loose\nkey a 0 pos 0 2000 lean 15\n", scenes::kTorso, true},
+        {"neck under the chin", "person a build 1.3\nkey a 0 pos 0 1500\n", scenes::kNeck, true},
+        {"foot below the image", "person a\nkey a 0 pos 0 1000\n", scenes::kLeftFoot, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renderer r(sceneFrom(std::string("duration 1\nsensor model ideal\n") + c.scene));
+        const Frame f = render(r, 0);
+        EXPECT_EQ(f.truth.persons[0].joints[c.joint].visible, c.visible);
+    }
+}
+
 TEST(Renderer, VisiblePixelsCountOnlyReadings) {
     Renderer r(sceneFrom("duration 1\nperson a\nperson b\nkey a 0 pos -500 2200\nkey b 0 pos 600 3000 right wave\n"));
     const Frame f = render(r, 0);

@@ -264,8 +264,8 @@ void Renderer::shadeFloorUnderBodies(uint8_t* rgb) const {
     }
 }
 
-// Whether the sensor sees the joint at real (sensor frame): along the ray through it and
-// rays around it at a fraction of its radius, most show either nothing nearer than the
+// Whether the sensor sees the joint at real (sensor frame): the ray through it and most
+// of the rays around it at a fraction of its radius show either nothing nearer than the
 // body's surface in front of the joint, or the same person's surface within the joint's
 // reach (scaled by kReachSlack). Furniture, another person or a distant part of the same
 // body in front hides it.
@@ -273,7 +273,7 @@ bool Renderer::jointShows(Vec3 real, uint8_t owner, float radius, float reach) c
     constexpr float kSurfaceSlackMm = 20;  // in front of the body surface before the joint
     constexpr float kReachSlack = 1.25f;
     constexpr float kAroundFraction = 0.5f;  // of the radius, where the rays around it pass
-    constexpr int kNeeded = 3;               // of the five rays
+    constexpr int kNeeded = 3;               // of the five rays, the one through the joint among them
     const float around = kAroundFraction * radius;
     const Vec3 offsets[5] = {{0, 0, 0}, {around, 0, 0}, {-around, 0, 0}, {0, around, 0}, {0, -around, 0}};
     const float allowed = kReachSlack * reach + kSurfaceSlackMm;
@@ -284,7 +284,9 @@ bool Renderer::jointShows(Vec3 real, uint8_t owner, float radius, float reach) c
         const RayHit h = nearest(view_.toScene(dir), everything_.data(), int(primitives_.size()));
         const bool uncovered = h.t >= target.z - radius - kSurfaceSlackMm;
         const bool ownNearby = h.primitive && h.primitive->owner == owner && length(dir * h.t - real) <= allowed;
-        if (uncovered || ownNearby) ++shown;
+        const bool shows = uncovered || ownNearby;
+        if (!shows && &o == offsets) return false;  // its own pixel is covered
+        shown += shows;
     }
     return shown >= kNeeded;
 }

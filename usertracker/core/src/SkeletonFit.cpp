@@ -20,6 +20,7 @@ constexpr float kHeadRegionShare = 0.12f;
 constexpr int kTopRows = 3;
 constexpr float kSameLimbMm = 150.0f;  // a limb's end moves less than this between frames
 constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when this much clearer
+constexpr float kSidesReversedDot = -0.5f;  // the left turned more than this since the last fit: reversed
 constexpr float kJumpMm = 300.0f;        // farther than this from last frame's end: another limb
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
@@ -49,6 +50,13 @@ constexpr float kLowerOutlineMm = 100.0f;  // the outline this near the body's l
 
 JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
+
+void swapSides(Skeleton& s) {
+    const Joint pairs[][2] = {{Joint::LeftShoulder, Joint::RightShoulder}, {Joint::LeftElbow, Joint::RightElbow},
+                              {Joint::LeftHand, Joint::RightHand},         {Joint::LeftHip, Joint::RightHip},
+                              {Joint::LeftKnee, Joint::RightKnee},         {Joint::LeftFoot, Joint::RightFoot}};
+    for (const auto& pair : pairs) std::swap(at(s, pair[0]), at(s, pair[1]));
+}
 
 void set(Skeleton& s, Joint j, const Vec3& p, float confidence) {
     JointEstimate& e = at(s, j);
@@ -380,6 +388,14 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const Vec3 facingLeft = normalized(cross(facing_, up), {1, 0, 0});
     Vec3 left = facingLeft.x > kFrontalLeftX ? normalized(Vec3{1, 0, slope}, {1, 0, 0}) : facingLeft;
     left = normalized(left - up * dot(left, up), {1, 0, 0});
+
+    // The sides turned round since the last fit, further than a body turns in a frame
+    // (the way faced, first guessed, now known): last frame's ends were named for the
+    // other side.
+    const JointEstimate& lastTorso = at(previous_, Joint::Torso);
+    const auto& o = lastTorso.orientation;
+    if (lastTorso.orientationConfidence > 0 && dot(Vec3{o[0], o[3], o[6]}, left) < kSidesReversedDot)
+        swapSides(previous_);
 
     Skeleton& s = out.skeleton;
     const Vec3 torsoBase = behind(torsoSurface, kTorsoDepthShare * H);

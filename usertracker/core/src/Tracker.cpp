@@ -30,6 +30,8 @@ constexpr float kWalkSmoothing = 0.08f;
 constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
 constexpr size_t kEventQueueRoom = 256;  // events of several frames of every user, undrained
 constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced is a step back
+constexpr int kFirstSightFrames = 15;   // a person walking within these frames of being found faces the walk
+constexpr float kBackTurnedZ = 0.7f;    // facing this far away from the sensor: the back is turned
 
 CameraModel sanitized(CameraModel c) {
     const CameraModel defaults;
@@ -234,7 +236,9 @@ void Tracker::Impl::refineHeight(UserState& u) {
 
 // People face where they walk; standing, they turn back to the sensor (the screen)
 // over a second or so. A walk straight against the way faced is stepping back (away
-// from the screen, still facing it): the facing holds.
+// from the screen, still facing it): the facing holds. Found walking, a person faces
+// the walk whichever way it goes (walking in away from the sensor: the back turned);
+// standing with the back turned, nothing shows a turn round: the facing holds.
 // The walk is the centre of mass's motion over about half a second: a limb
 // joining or leaving the body's pieces moves it for a frame only.
 void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds) {
@@ -243,7 +247,14 @@ void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, flo
     const float speed = length(flat) / std::max(dtSeconds, 1e-3f);
     const bool walking = speed > kWalkingMmPerS;
     const Vec3 walkDirection = walking ? flat * (1.0f / length(flat)) : Vec3{0, 0, -1};
+    const bool firstSight = u.facingFrames < kFirstSightFrames;
+    u.facingFrames = walking ? kFirstSightFrames : u.facingFrames + 1;
+    if (walking && firstSight) {
+        u.facing = walkDirection;
+        return;
+    }
     if (walking && dot(walkDirection, u.facing) < kBackwardsDot) return;
+    if (!walking && u.facing.z > kBackTurnedZ) return;
     const Vec3 target = walking ? walkDirection : Vec3{0, 0, -1};
     const float rate = walking ? kFacingWalkRate : kFacingRestRate;
     u.facing = normalized(lerp(u.facing, target, rate), {0, 0, -1});

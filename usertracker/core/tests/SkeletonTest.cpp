@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"Psi", "key p 0 pos 0 2800 face 0 left down right down\nkey p 0.8 left psi right psi\n", 40, 50, 90},
         // Stepping back, still facing the sensor: the walk is no turn, the sides hold.
         PoseCase{"SteppingBack", "key p 0 pos 0 2200 face 0\nkey p 0.6 pos 0 2200\nkey p 2 pos 0 3000\n", 40, 60, 90},
+        // Walking in with the back to the sensor, then standing so: the person's left is on the image's left.
+        PoseCase{"BackTurned", "key p 0 pos 0 1800 face 180\nkey p 1 pos 0 2600\n", 40, 90, 90},
         PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
         // Walking across, the far arm swings in and out behind the body: its hand is
         // often only inferred.

@@ -1,6 +1,7 @@
 #include "ofBitmapFont.h"
 #include "ofBitmapFontData.h"
 #include "runner_window.h"
+#include "ShellQuote.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(BitmapFontTable, EveryCodeHasAnEightPixelCellAndTheGapCodesAreBlank) {
 
 TEST(BitmapFontTable, GeneratorReproducesTheCommittedTable) {
     const std::string root = sourceRoot();
-    const std::string command = "python3 " + root + "/tools/fontgen/fontgen.py";
+    const std::string command = "python3 " + shellQuoted(root + "/tools/fontgen/fontgen.py");
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string generated;

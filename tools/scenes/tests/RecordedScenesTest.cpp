@@ -4,6 +4,7 @@
 #include "OniPlayback.h"
 #include "RandomScene.h"
 #include "Renderer.h"
+#include "ShellQuote.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,8 @@ TEST(RecordedScenes, CameraConvertsExactlyLikeTheRecordedDepthNode) {
 int runGenerator(const std::string& args, std::string* output) {
     // The generator's own module list, as the build runs it: the test's list also names
     // the user-tracker module, which a sanitizer build cannot load into the generator.
-    const std::string command = std::string("OPEN_NI_INSTALL_PATH=") + SCENEGEN_OPENNI_DIR + " " +
-                                SCENEGEN_PATH + " " + args + " 2>&1";
+    const std::string command = "OPEN_NI_INSTALL_PATH=" + shellQuoted(SCENEGEN_OPENNI_DIR) + " " +
+                                shellQuoted(SCENEGEN_PATH) + " " + args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     char buffer[512];
@@ -200,8 +201,8 @@ TEST(Scenegen, SameSceneFileGivesIdenticalOutput) {
     std::ofstream(scene) << "duration 0.5\nseed 9\nbox b at 600 2000 size 400 900 400\nperson a\nperson c height 1250\n"
                             "key a 0 pos -600 2500 right wave\nkey c 0 pos 300 3000 face 30\nkey c 0.5 pos 600 2800\n";
     std::string out;
-    ASSERT_EQ(runGenerator(scene + " " + tempPath("1.oni") + " " + tempPath("1.truth"), &out), 0) << out;
-    ASSERT_EQ(runGenerator(scene + " " + tempPath("2.oni") + " " + tempPath("2.truth"), &out), 0) << out;
+    ASSERT_EQ(runGenerator(shellQuoted(scene) + " " + shellQuoted(tempPath("1.oni")) + " " + shellQuoted(tempPath("1.truth")), &out), 0) << out;
+    ASSERT_EQ(runGenerator(shellQuoted(scene) + " " + shellQuoted(tempPath("2.oni")) + " " + shellQuoted(tempPath("2.truth")), &out), 0) << out;
     EXPECT_NE(out.find("twice: 15 frames, 2 persons"), std::string::npos) << out;
     const std::string oni = readFile(tempPath("1.oni")), truth = readFile(tempPath("1.truth"));
     EXPECT_GT(oni.size(), 100000u);
@@ -216,7 +217,7 @@ TEST(Scenegen, RandomModeWritesTheSceneOfTheSeed) {
     for (const Case& c : cases) {
         const std::string path = tempPath("random.scene");
         std::string out;
-        ASSERT_EQ(runGenerator(c.args + " " + path, &out), 0) << out;
+        ASSERT_EQ(runGenerator(c.args + " " + shellQuoted(path), &out), 0) << out;
         const std::string text = readFile(path);
         EXPECT_EQ(text, scenes::randomSceneText(c.seed, c.duration)) << c.args;
         scenes::Scene scene;

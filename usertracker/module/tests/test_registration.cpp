@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "ShellQuote.h"
 #include "UserNodeRig.h"
 
 namespace usertracker_module_test {
@@ -40,22 +41,22 @@ TEST(ModuleRegistration, InstallRegistersTheInstalledLibrary) {
     const std::string root = writeTempFile("install", "");
     std::remove(root.c_str());
     const std::string prefix = root + "/prefix", openni = root + "/openni";
-    ASSERT_EQ(std::system(("mkdir -p " + prefix + " " + openni + "/var/lib/ni").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p " + shellQuoted(prefix) + " " + shellQuoted(openni + "/var/lib/ni")).c_str()), 0);
     {
         std::ofstream list(openni + "/var/lib/ni/modules.xml");
         list << "<Modules>\n</Modules>\n";
     }
     preloadSanitizerRuntimes();
-    const std::string env = "OPEN_NI_INSTALL_PATH=" + openni + " ";
-    const std::string log = run(env + "cmake --install " HP_BUILD_DIR " --component usertracker_module --prefix " +
-                                prefix + " 2>&1");
+    const std::string env = "OPEN_NI_INSTALL_PATH=" + shellQuoted(openni) + " ";
+    const std::string log = run(env + "cmake --install " + shellQuoted(HP_BUILD_DIR) +
+                                " --component usertracker_module --prefix " + shellQuoted(prefix) + " 2>&1");
     const std::string installed = prefix + "/" HP_INSTALL_LIBDIR "/libnimHandpointerTracker.so";
     EXPECT_NE(log.find("Registered with OpenNI: " + installed), std::string::npos) << log;
     const std::string listing = run(env + "niReg -l 2>&1");
     const std::size_t at = listing.find(installed + " (compiled with OpenNI");
     EXPECT_NE(at, std::string::npos) << listing;
     EXPECT_NE(listing.find("User: Handpointer/DepthUserTracker", at), std::string::npos) << listing;
-    EXPECT_EQ(std::system(("rm -rf " + root).c_str()), 0);
+    EXPECT_EQ(std::system(("rm -rf " + shellQuoted(root)).c_str()), 0);
 }
 
 TEST(ModuleRegistration, ContextEnumeratesTheNodeOverTheDepthNode) {

@@ -3,7 +3,7 @@
 // green clockwise from the top as a press (or dwell) progresses, all green while the
 // button is down, and a white disc for a moment after a click.
 
-// Outer and inner radius of the ring, pixels (the outer as the spec's hand circle).
+// Outer and inner radius of the ring, pixels (the outer as the hand circle outside interaction mode).
 constexpr float kRingOuterRadius = 25.0f;
 constexpr float kRingInnerRadius = 17.0f;
 

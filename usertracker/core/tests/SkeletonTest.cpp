@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Renderer.h"
+#include "Harness.h"
 #include "usertracker/Tracker.h"
 
 namespace {
 
 using usertracker::Joint;
-using usertracker::TrackerEvent;
 using usertracker::UserId;
 
 constexpr int kJoints = usertracker::kJointCount;
@@ -52,20 +52,14 @@ Errors run(const std::string& text, int from) {
     std::string error;
     EXPECT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
     scenes::Renderer renderer(scene);
-    usertracker::Tracker tracker{usertracker::CameraModel{}};
+    fixture::Harness harness;  // the program's calibration flow
+    usertracker::Tracker& tracker = harness.tracker();
     std::vector<uint16_t> depth(static_cast<size_t>(renderer.width()) * renderer.height());
     scenes::TruthFrame truth;
     Errors out;
     for (int i = 0; i < renderer.frameCount(); ++i) {
         renderer.renderFrame(i, depth.data(), nullptr, &truth);
-        tracker.processFrame(depth.data(), truth.timestampUs);
-        for (const TrackerEvent& e : tracker.drainEvents()) {
-            if (e.kind == TrackerEvent::Kind::NewUser) tracker.requestCalibration(e.user, true);
-            if (e.kind == TrackerEvent::Kind::CalibrationEnd) {
-                if (e.success) tracker.startTracking(e.user);
-                else tracker.requestCalibration(e.user, true);
-            }
-        }
+        harness.step(depth.data());
         if (i < from || truth.persons.empty()) continue;
         const std::vector<UserId> users = tracker.users();
         if (users.size() != 1 || !tracker.isTracking(users[0])) continue;

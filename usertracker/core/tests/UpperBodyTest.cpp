@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Renderer.h"
+#include "Harness.h"
 #include "usertracker/Tracker.h"
 
 namespace {
 
 using usertracker::Joint;
-using usertracker::TrackerEvent;
 using usertracker::UserId;
 
 constexpr int kJoints = usertracker::kJointCount;
@@ -57,7 +57,8 @@ Observed run(const std::string& text, bool onlyThePerson, int from) {
     std::string error;
     EXPECT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
     scenes::Renderer renderer(scene);
-    usertracker::Tracker tracker{usertracker::CameraModel{}};
+    fixture::Harness harness;  // the program's calibration flow
+    usertracker::Tracker& tracker = harness.tracker();
     const size_t pixels = static_cast<size_t>(renderer.width()) * renderer.height();
     std::vector<uint16_t> depth(pixels);
     std::vector<uint8_t> owners(pixels);
@@ -68,14 +69,7 @@ Observed run(const std::string& text, bool onlyThePerson, int from) {
         if (onlyThePerson)
             for (size_t p = 0; p < pixels; ++p)
                 if (owners[p] == 0) depth[p] = 0;
-        tracker.processFrame(depth.data(), truth.timestampUs);
-        for (const TrackerEvent& e : tracker.drainEvents()) {
-            if (e.kind == TrackerEvent::Kind::NewUser) tracker.requestCalibration(e.user, true);
-            if (e.kind == TrackerEvent::Kind::CalibrationEnd) {
-                if (e.success) tracker.startTracking(e.user);
-                else tracker.requestCalibration(e.user, true);
-            }
-        }
+        harness.step(depth.data());
         if (truth.persons.empty() || truth.persons[0].visiblePixels == 0) continue;
         if (out.personFrom < 0) out.personFrom = i;
         const std::vector<UserId> users = tracker.users();

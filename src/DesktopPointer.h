@@ -9,6 +9,8 @@
 // some point after or before. Without an open connection every call fails quietly.
 #include <cstdint>
 
+#include "X11Connection.h"
+
 struct CGPoint {
     float x = 0;
     float y = 0;
@@ -21,8 +23,6 @@ enum CGError : int32_t {
     kCGErrorFailure = 1000,
 };
 
-struct _XDisplay;
-
 // Opens the connection the pointer calls use, for its lifetime; the newest one
 // alive is used. Without a usable X display it says so in one console line.
 class DesktopPointerConnection {
@@ -32,13 +32,13 @@ public:
     DesktopPointerConnection(const DesktopPointerConnection&) = delete;
     DesktopPointerConnection& operator=(const DesktopPointerConnection&) = delete;
 
-    bool isOpen() const { return display_ != nullptr; }
+    bool isOpen() const { return connection_.display() != nullptr; }
 
     // The connection the calls use now, or null.
     static _XDisplay* current();
 
 private:
-    _XDisplay* display_;
+    X11Connection connection_;
     DesktopPointerConnection* previous_;
     static DesktopPointerConnection* newest_;
 };

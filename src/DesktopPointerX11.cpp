@@ -20,9 +20,9 @@ bool inWaylandSession() {
 
 }  // namespace
 
-DesktopPointerConnection::DesktopPointerConnection() : display_(XOpenDisplay(nullptr)), previous_(newest_) {
-    if (!display_) std::printf("No X display: the system pointer cannot be moved\n");
-    if (display_ && inWaylandSession())
+DesktopPointerConnection::DesktopPointerConnection()
+    : connection_("No X display: the system pointer cannot be moved"), previous_(newest_) {
+    if (connection_.display() && inWaylandSession())
         std::printf("Wayland session: the pointer is moved through X, so it only reaches X (XWayland) windows; "
                     "log in to an X11 session to steer every window\n");
     newest_ = this;
@@ -33,10 +33,9 @@ DesktopPointerConnection::~DesktopPointerConnection() {
     DesktopPointerConnection** link = &newest_;
     while (*link && *link != this) link = &(*link)->previous_;
     if (*link) *link = previous_;
-    if (display_) XCloseDisplay(display_);
 }
 
-Display* DesktopPointerConnection::current() { return newest_ ? newest_->display_ : nullptr; }
+Display* DesktopPointerConnection::current() { return newest_ ? newest_->connection_.display() : nullptr; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BodySides.h"
 #include "VecMath.h"
 
 namespace usertracker {
@@ -14,14 +15,9 @@ constexpr int kMaxRounds = 14;
 constexpr float kMinExtremityShare = 0.12f;   // of the height: shorter bumps are not limbs
 constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso from its seed
 constexpr float kTrunkHalfWidthShare = 0.085f;
-constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
 constexpr float kInFrontOfTrunkMm = 120.0f;
 constexpr float kHeadRegionShare = 0.12f;
 constexpr int kTopRows = 3;
-constexpr float kSameLimbMm = 150.0f;  // a limb's end moves less than this between frames
-constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when this much clearer
-constexpr float kSidesReversedDot = -0.5f;  // the left turned more than this since the last fit: reversed
-constexpr float kJumpMm = 300.0f;        // farther than this from last frame's end: another limb
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
@@ -50,13 +46,6 @@ constexpr float kLowerOutlineMm = 100.0f;  // the outline this near the body's l
 
 JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
-
-void swapSides(Skeleton& s) {
-    const Joint pairs[][2] = {{Joint::LeftShoulder, Joint::RightShoulder}, {Joint::LeftElbow, Joint::RightElbow},
-                              {Joint::LeftHand, Joint::RightHand},         {Joint::LeftHip, Joint::RightHip},
-                              {Joint::LeftKnee, Joint::RightKnee},         {Joint::LeftFoot, Joint::RightFoot}};
-    for (const auto& pair : pairs) std::swap(at(s, pair[0]), at(s, pair[1]));
-}
 
 void set(Skeleton& s, Joint j, const Vec3& p, float confidence) {
     JointEstimate& e = at(s, j);
@@ -383,19 +372,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const double varX = sxx / torsoNodes - (sx / torsoNodes) * (sx / torsoNodes);
     const double covXZ = sxz / torsoNodes - (sx / torsoNodes) * (sz / torsoNodes);
     const float slope = varX > 1.0 ? static_cast<float>(std::clamp(covXZ / varX, -1.5, 1.5)) : 0.0f;
-    // Facing the sensor, the trunk's surface gives the turn precisely; turned further
-    // (walking across), the surface seen is the side and the direction faced decides.
-    const Vec3 facingLeft = normalized(cross(facing_, up), {1, 0, 0});
-    Vec3 left = facingLeft.x > kFrontalLeftX ? normalized(Vec3{1, 0, slope}, {1, 0, 0}) : facingLeft;
-    left = normalized(left - up * dot(left, up), {1, 0, 0});
-
-    // The sides turned round since the last fit, further than a body turns in a frame
-    // (the way faced, first guessed, now known): last frame's ends were named for the
-    // other side.
-    const JointEstimate& lastTorso = at(previous_, Joint::Torso);
-    const auto& o = lastTorso.orientation;
-    if (lastTorso.orientationConfidence > 0 && dot(Vec3{o[0], o[3], o[6]}, left) < kSidesReversedDot)
-        swapSides(previous_);
+    const Vec3 left = torsoLeft(facing_, up, slope);
+    renameIfReversed(previous_, left);
 
     Skeleton& s = out.skeleton;
     const Vec3 torsoBase = behind(torsoSurface, kTorsoDepthShare * H);
@@ -449,52 +427,17 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
         }
     }
-    // Sides: a limb's end moves little between frames, so a pair that clearly follows
-    // last frame's ends keeps their sides; otherwise by position across the torso. One
-    // limb alone near the middle (an arm pointing at the sensor) belongs to the nearer
-    // of the two roots. An end that jumped to the other side of the body, far from
-    // where this side's end was, is another part of the body (an elbow): not this limb.
-    auto assignSides = [&](int pair[2], Joint leftRoot, Joint rightRoot, Joint leftEnd, Joint rightEnd, int out2[2]) {
-        out2[0] = out2[1] = -1;  // [0] = the person's left, [1] = right
-        auto side = [&](int e) { return dot(extremities_[e].point - torso, left); };
-        const JointEstimate& lastLeft = at(previous_, leftEnd);
-        const JointEstimate& lastRight = at(previous_, rightEnd);
-        const bool lastKnown = lastLeft.confidence > 0 && lastRight.confidence > 0;
-        auto fromLast = [&](int e, const JointEstimate& last) {
-            return distance(extremities_[e].point, last.position);
-        };
-        if (pair[0] >= 0 && pair[1] >= 0) {
-            bool firstIsLeft = side(pair[0]) > side(pair[1]);
-            if (lastKnown) {
-                const float kept = fromLast(pair[0], lastLeft) + fromLast(pair[1], lastRight);
-                const float swapped = fromLast(pair[0], lastRight) + fromLast(pair[1], lastLeft);
-                if (std::fabs(kept - swapped) > kSwapMarginMm) firstIsLeft = kept < swapped;
-            }
-            out2[0] = firstIsLeft ? pair[0] : pair[1];
-            out2[1] = firstIsLeft ? pair[1] : pair[0];
-        } else if (pair[0] >= 0) {
-            bool isLeft = side(pair[0]) > 0;
-            if (std::fabs(side(pair[0])) < 0.05f * H) {
-                const Vec3& p = extremities_[pair[0]].point;
-                isLeft = distance(p, at(s, leftRoot).position) < distance(p, at(s, rightRoot).position);
-                // Unless last frame measured one of these limbs right here: it is still that one.
-                const float toLeft = lastLeft.confidence >= 1 ? distance(p, lastLeft.position) : 1e9f;
-                const float toRight = lastRight.confidence >= 1 ? distance(p, lastRight.position) : 1e9f;
-                if (std::min(toLeft, toRight) < kSameLimbMm) isLeft = toLeft < toRight;
-            }
-            out2[isLeft ? 0 : 1] = pair[0];
-        }
-        if (!lastKnown) return;
-        for (int k = 0; k < 2; ++k) {
-            const int e = out2[k];
-            const float sign = k == 0 ? 1.0f : -1.0f;
-            if (e >= 0 && sign * side(e) < -0.05f * H && fromLast(e, k == 0 ? lastLeft : lastRight) > kJumpMm)
-                out2[k] = -1;
-        }
-    };
     int handSide[2], footSide[2];
-    assignSides(hands, Joint::LeftShoulder, Joint::RightShoulder, Joint::LeftHand, Joint::RightHand, handSide);
-    assignSides(feet, Joint::LeftHip, Joint::RightHip, Joint::LeftFoot, Joint::RightFoot, footSide);
+    std::array<Vec3, kMaxExtremities> ends;
+    for (int e = 0; e < extremityCount; ++e) ends[e] = extremities_[e].point;
+    const TorsoFrame frame{torso, left, H};
+    nameSides(ends.data(), hands,
+              {Joint::LeftHand, Joint::RightHand, at(s, Joint::LeftShoulder).position,
+               at(s, Joint::RightShoulder).position},
+              frame, previous_, handSide);
+    nameSides(ends.data(), feet,
+              {Joint::LeftFoot, Joint::RightFoot, at(s, Joint::LeftHip).position, at(s, Joint::RightHip).position},
+              frame, previous_, footSide);
 
     const Joint handJoints[2] = {Joint::LeftHand, Joint::RightHand};
     const Joint elbowJoints[2] = {Joint::LeftElbow, Joint::RightElbow};

@@ -25,13 +25,7 @@ constexpr int kFloorRefitFrames = 150;
 constexpr int kFloorSearchFrames = 10;
 constexpr float kHeightRefinement = 0.05f;  // per measurable frame, after calibration
 constexpr float kTypicalHeightMm = 1700.0f;  // a body's height before anything is measured
-constexpr float kWalkingMmPerS = 350.0f;
-constexpr float kWalkSmoothing = 0.08f;
-constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
 constexpr size_t kEventQueueRoom = 256;  // events of several frames of every user, undrained
-constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced is a step back
-constexpr int kFirstSightFrames = 15;   // a person walking within these frames of being found faces the walk
-constexpr float kBackTurnedZ = 0.7f;    // facing this far away from the sensor: the back is turned
 
 CameraModel sanitized(CameraModel c) {
     const CameraModel defaults;
@@ -77,7 +71,6 @@ struct Tracker::Impl {
     void advanceUser(UserId id, int track, float dtSeconds);
     TrackerEvent::Status calibrationVerdict(const UserState& u, float* height) const;
     void refineHeight(UserState& u);
-    void updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds);
     void advancePoseDetection(UserId id, UserState& u);
     void loseAll();
     void updateOutput(UserState& u, float dtSeconds);
@@ -216,8 +209,8 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     const int* members = tracks.cellsOf(track, &count);
     const float seen = u.fit.valid ? standingHeight(u.fit.view) : 0.0f;
     const BodyMeasures body = u.calibrated() ? u.body : BodyMeasures::fromHeight(seen > 0 ? seen : kTypicalHeightMm);
-    updateFacing(u, tracks.track(track).velocity, dtSeconds);
-    fitter.fit(cells, members, count, floor, body, u.facing, u.fit.valid ? &u.fit : nullptr, u.fit);
+    u.facing.update(tracks.track(track).velocity, dtSeconds);
+    fitter.fit(cells, members, count, floor, body, u.facing.direction(), u.fit.valid ? &u.fit : nullptr, u.fit);
     u.fitFrame = frames + 1;
     if (u.calibrating()) {
         float height = 0;
@@ -232,32 +225,6 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
 void Tracker::Impl::refineHeight(UserState& u) {
     if (!u.fit.valid || !isMeasurable(u.fit.view)) return;
     u.body = BodyMeasures::fromHeight(u.body.height + kHeightRefinement * (standingHeight(u.fit.view) - u.body.height));
-}
-
-// People face where they walk; standing, they turn back to the sensor (the screen)
-// over a second or so. A walk straight against the way faced is stepping back (away
-// from the screen, still facing it): the facing holds. Found walking, a person faces
-// the walk whichever way it goes (walking in away from the sensor: the back turned);
-// standing with the back turned, nothing shows a turn round: the facing holds.
-// The walk is the centre of mass's motion over about half a second: a limb
-// joining or leaving the body's pieces moves it for a frame only.
-void Tracker::Impl::updateFacing(UserState& u, const Vec3& velocityPerFrame, float dtSeconds) {
-    u.walk = lerp(u.walk, Vec3{velocityPerFrame.x, 0, velocityPerFrame.z}, kWalkSmoothing);
-    const Vec3 flat = u.walk;
-    const float speed = length(flat) / std::max(dtSeconds, 1e-3f);
-    const bool walking = speed > kWalkingMmPerS;
-    const Vec3 walkDirection = walking ? flat * (1.0f / length(flat)) : Vec3{0, 0, -1};
-    const bool firstSight = u.facingFrames < kFirstSightFrames;
-    u.facingFrames = walking ? kFirstSightFrames : u.facingFrames + 1;
-    if (walking && firstSight) {
-        u.facing = walkDirection;
-        return;
-    }
-    if (walking && dot(walkDirection, u.facing) < kBackwardsDot) return;
-    if (!walking && u.facing.z > kBackTurnedZ) return;
-    const Vec3 target = walking ? walkDirection : Vec3{0, 0, -1};
-    const float rate = walking ? kFacingWalkRate : kFacingRestRate;
-    u.facing = normalized(lerp(u.facing, target, rate), {0, 0, -1});
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "BodyMeasures.h"
+#include "BodySides.h"
 #include "OneEuroFilter.h"
 #include "SkeletonFit.h"
 
@@ -39,9 +40,7 @@ struct UserState {
     float measuredHeightSum = 0;
     uint64_t fitFrame = 0;  // the frame (counted from 1) the fit comes from; 0 none
     BodyMeasures body;
-    Vec3 facing{0, 0, -1};  // horizontal, towards the sensor until the person walks
-    int facingFrames = 0;   // frames followed; a walk in the first ones decides the facing
-    Vec3 walk;              // smoothed horizontal motion of the centre of mass, mm per frame
+    Facing facing;
     BodyFit fit;
     Skeleton output;
     std::array<OneEuroFilter, kJointCount * 3> filters;

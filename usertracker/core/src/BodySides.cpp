@@ -1,0 +1,120 @@
+#include "BodySides.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "VecMath.h"
+
+namespace usertracker {
+namespace {
+
+constexpr float kWalkingMmPerS = 350.0f;
+constexpr float kWalkSmoothing = 0.08f;
+constexpr float kFacingWalkRate = 0.25f, kFacingRestRate = 0.04f;  // per frame
+constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced is a step back
+constexpr int kFirstSightFrames = 15;   // a person walking within these frames of being found faces the walk
+constexpr float kBackTurnedZ = 0.7f;    // facing this far away from the sensor: the back is turned
+constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
+constexpr float kSidesReversedDot = -0.5f;  // the left turned more than this since the last fit: reversed
+constexpr float kSameLimbMm = 150.0f;    // a limb's end moves less than this between frames
+constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when this much clearer
+constexpr float kJumpMm = 300.0f;        // farther than this from last frame's end: another limb
+constexpr float kMiddleShare = 0.05f;    // of the height: an end this near the torso's middle has no side by position
+
+JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
+const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
+
+}  // namespace
+
+// Standing with the back turned, nothing shows a turn round: the facing holds. A walk
+// straight against the way faced is stepping back (away from the screen, still facing
+// it): the facing holds too. Found walking, a person faces the walk whichever way it
+// goes (walking in away from the sensor: the back turned). The walk is the centre of
+// mass's motion over about half a second: a limb joining or leaving the body's pieces
+// moves it for a frame only.
+void Facing::update(const Vec3& velocityPerFrame, float dtSeconds) {
+    walk_ = lerp(walk_, Vec3{velocityPerFrame.x, 0, velocityPerFrame.z}, kWalkSmoothing);
+    const float speed = length(walk_) / std::max(dtSeconds, 1e-3f);
+    const bool walking = speed > kWalkingMmPerS;
+    const Vec3 walkDirection = walking ? walk_ * (1.0f / length(walk_)) : Vec3{0, 0, -1};
+    const bool firstSight = frames_ < kFirstSightFrames;
+    frames_ = walking ? kFirstSightFrames : frames_ + 1;
+    if (walking && firstSight) {
+        direction_ = walkDirection;
+        return;
+    }
+    if (walking && dot(walkDirection, direction_) < kBackwardsDot) return;
+    if (!walking && direction_.z > kBackTurnedZ) return;
+    const Vec3 target = walking ? walkDirection : Vec3{0, 0, -1};
+    const float rate = walking ? kFacingWalkRate : kFacingRestRate;
+    direction_ = normalized(lerp(direction_, target, rate), {0, 0, -1});
+}
+
+// Facing the sensor, the trunk's surface gives the turn precisely; turned further
+// (walking across), the surface seen is the side and the direction faced decides.
+Vec3 torsoLeft(const Vec3& facing, const Vec3& up, float trunkSlope) {
+    const Vec3 facingLeft = normalized(cross(facing, up), {1, 0, 0});
+    const Vec3 left = facingLeft.x > kFrontalLeftX ? normalized(Vec3{1, 0, trunkSlope}, {1, 0, 0}) : facingLeft;
+    return normalized(left - up * dot(left, up), {1, 0, 0});
+}
+
+void renameIfReversed(Skeleton& previous, const Vec3& left) {
+    const JointEstimate& lastTorso = at(previous, Joint::Torso);
+    const auto& o = lastTorso.orientation;
+    if (lastTorso.orientationConfidence > 0 && dot(Vec3{o[0], o[3], o[6]}, left) < kSidesReversedDot)
+        swapSides(previous);
+}
+
+void swapSides(Skeleton& s) {
+    const Joint pairs[][2] = {{Joint::LeftShoulder, Joint::RightShoulder}, {Joint::LeftElbow, Joint::RightElbow},
+                              {Joint::LeftHand, Joint::RightHand},         {Joint::LeftHip, Joint::RightHip},
+                              {Joint::LeftKnee, Joint::RightKnee},         {Joint::LeftFoot, Joint::RightFoot}};
+    for (const auto& pair : pairs) std::swap(at(s, pair[0]), at(s, pair[1]));
+}
+
+// A limb's end moves little between frames, so a pair that clearly follows last
+// frame's ends keeps their sides; otherwise by position across the torso. One limb
+// alone near the middle (an arm pointing at the sensor) belongs to the nearer of the
+// two roots. An end that jumped to the other side of the body, far from where this
+// side's end was, is another part of the body (an elbow): not this limb.
+void nameSides(const Vec3* ends, const int candidates[2], const LimbPair& pair, const TorsoFrame& torso,
+               const Skeleton& previous, int out[2]) {
+    out[0] = out[1] = -1;
+    const float middle = kMiddleShare * torso.height;
+    auto side = [&](int e) { return dot(ends[e] - torso.centre, torso.left); };
+    const JointEstimate& lastLeft = at(previous, pair.leftEnd);
+    const JointEstimate& lastRight = at(previous, pair.rightEnd);
+    const bool lastKnown = lastLeft.confidence > 0 && lastRight.confidence > 0;
+    auto fromLast = [&](int e, const JointEstimate& last) { return distance(ends[e], last.position); };
+    const int a = candidates[0], b = candidates[1];
+    if (a >= 0 && b >= 0) {
+        bool firstIsLeft = side(a) > side(b);
+        if (lastKnown) {
+            const float kept = fromLast(a, lastLeft) + fromLast(b, lastRight);
+            const float swapped = fromLast(a, lastRight) + fromLast(b, lastLeft);
+            if (std::fabs(kept - swapped) > kSwapMarginMm) firstIsLeft = kept < swapped;
+        }
+        out[0] = firstIsLeft ? a : b;
+        out[1] = firstIsLeft ? b : a;
+    } else if (a >= 0) {
+        bool isLeft = side(a) > 0;
+        if (std::fabs(side(a)) < middle) {
+            const Vec3& p = ends[a];
+            isLeft = distance(p, pair.leftRoot) < distance(p, pair.rightRoot);
+            // Unless last frame measured one of these limbs right here: it is still that one.
+            const float toLeft = lastLeft.confidence >= 1 ? distance(p, lastLeft.position) : 1e9f;
+            const float toRight = lastRight.confidence >= 1 ? distance(p, lastRight.position) : 1e9f;
+            if (std::min(toLeft, toRight) < kSameLimbMm) isLeft = toLeft < toRight;
+        }
+        out[isLeft ? 0 : 1] = a;
+    }
+    if (!lastKnown) return;
+    for (int k = 0; k < 2; ++k) {
+        const int e = out[k];
+        const float sign = k == 0 ? 1.0f : -1.0f;
+        if (e >= 0 && sign * side(e) < -middle && fromLast(e, k == 0 ? lastLeft : lastRight) > kJumpMm) out[k] = -1;
+    }
+}
+
+}  // namespace usertracker

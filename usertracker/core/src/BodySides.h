@@ -1,0 +1,58 @@
+#pragma once
+// Which way a person faces, and which of the body's limbs are the person's own left
+// and right ones.
+//
+// Facing: people face where they walk; standing, they turn back to the sensor (the
+// screen). The torso's left follows from the way faced, refined by the slope of the
+// trunk's surface while facing the sensor. Limb ends keep their sides by continuity
+// with last frame's ends; when the torso's left reversed since the last fit, last
+// frame's ends are renamed first.
+#include "usertracker/Types.h"
+
+namespace usertracker {
+
+// The way a person faces, from the walk, followed per user.
+class Facing {
+public:
+    // velocityPerFrame: the centre of mass's motion since the last frame (mm).
+    void update(const Vec3& velocityPerFrame, float dtSeconds);
+    // Horizontal, (0, 0, -1) towards the sensor.
+    const Vec3& direction() const { return direction_; }
+
+private:
+    Vec3 direction_{0, 0, -1};  // towards the sensor until the person walks
+    int frames_ = 0;            // frames followed; a walk in the first ones decides the facing
+    Vec3 walk_;                 // smoothed horizontal motion of the centre of mass, mm per frame
+};
+
+// The torso's left (the person's own left, horizontal): from the way faced, or, facing
+// the sensor, from the trunk surface's slope in depth (z = slope * x + b).
+Vec3 torsoLeft(const Vec3& facing, const Vec3& up, float trunkSlope);
+
+// The torso's left turned round since `previous` (its torso orientation) further than
+// a body turns in a frame: the way faced, first guessed, is now known. Renames
+// previous's limb joints for the other side then, so continuity keeps the right ones.
+void renameIfReversed(Skeleton& previous, const Vec3& left);
+
+// Swaps every left joint with its right counterpart.
+void swapSides(Skeleton& s);
+
+// One pair of limbs: the joints their ends are named as and the roots in this fit.
+struct LimbPair {
+    Joint leftEnd, rightEnd;
+    Vec3 leftRoot, rightRoot;  // shoulders or hips
+};
+
+// The torso this fit found.
+struct TorsoFrame {
+    Vec3 centre;
+    Vec3 left;
+    float height;  // the body's height (mm)
+};
+
+// Names up to two limb ends of a pair. ends: their points; candidates: indices into
+// ends, -1 when absent. out[0] the person's left end, out[1] the right one (-1: none).
+void nameSides(const Vec3* ends, const int candidates[2], const LimbPair& pair, const TorsoFrame& torso,
+               const Skeleton& previous, int out[2]);
+
+}  // namespace usertracker

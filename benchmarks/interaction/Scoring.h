@@ -17,11 +17,13 @@ struct SceneScore {
     std::vector<double> jitters;      // px RMS per rest
     double lagBehindHand = -1;        // s, the sweep's 90 % point, pointer after the true hand
     double lagBehindTracker = -1;     // s, the same after the unfiltered tracked hand
-    int cornersReached = -1;          // of 4, in the corner scene
+    int cornersReached = 0, cornersScripted = 0;
+    double trackedShare = 0;          // of the frames from the first scripted event on, the user tracked
+    double steeredShare = 0;          // of those, the scripted hand steering
     double cornerReach = 0;           // farthest zone corner over arm length (< 1: within reach)
 };
 
 SceneScore scoreScene(const SceneScript& script, const std::vector<interactiontest::ReplayFrame>& frames,
-                      const ScreenRect& monitor);
+                      const InteractionSettings& settings, const ScreenRect& monitor);
 
 }  // namespace interactionbench

@@ -1,10 +1,17 @@
 #pragma once
-// What the interaction scenes (src/interaction/tests/scenes) script, in seconds of
-// the recording: the pushes, the times the steering hand rests, the fast sweep and
-// the corners. The benchmark scores the replay against these.
+// What the interaction scenes script, in seconds of the recording: the pushes, the
+// times the steering hand rests, the fast sweep and the corners. The benchmark
+// scores the replay against these. TUNING scenes are the tests' own
+// (src/interaction/tests/scenes): settings may be looked at and tuned on them.
+// VALIDATION scenes (scenes/ beside the benchmark: other bodies, heights,
+// distances, seated, the left hand) are only measured, never traced or tuned on.
 #include <vector>
 
+#include "InteractionZone.h"
+
 namespace interactionbench {
+
+enum class SceneSet { Tuning, Validation };
 
 struct Interval {
     double from, to;
@@ -17,10 +24,12 @@ struct ScriptedPress {
 
 struct SceneScript {
     const char* name;
+    SceneSet set;
+    Hand hand;                    // the hand that steers
     std::vector<ScriptedPress> presses;
     std::vector<Interval> rests;  // the steering hand still
-    Interval sweep;               // a fast move across the zone ({0, 0}: none)
-    bool corners;                 // the rests are at the four corners, TL TR BR BL
+    Interval sweep;               // a fast move within the zone ({0, 0}: none)
+    bool corners;                 // the first four rests are at the corners, TL TR BR BL
 };
 
 const std::vector<SceneScript>& sceneScripts();

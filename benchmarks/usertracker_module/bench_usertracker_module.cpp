@@ -4,10 +4,12 @@
 //   node     the same frames through OpenNI: a mock depth node fed each frame and
 //            a user node of this module updated by WaitNoneUpdateAll;
 //   depth    the mock depth node alone, fed and updated the same way;
-//   pixels   GetUserPixels for all users (0) and for one user (1), per call.
-// The three run in turn, round after round, and the adapter's share is the
+//   pixels   GetUserPixels for all users (0) and for one user (1), per call;
+//   sum      one pass adding up each frame's depths (vectorised): the cheapest
+//            whole-frame pass, the unit the core's cost is also given in.
+// The four run in turn, round after round, and the adapter's share is the
 // median of each round's node - depth - core. Prints milliseconds per frame
-// (median of rounds), the node's ratio to the core, and
+// (median of rounds), the node's ratio to the core, the core in sum passes, and
 // the heap allocations per frame of each (counted by this program's operator new,
 // so the node's figure includes OpenNI's own).
 // Usage: bench_usertracker_module [scene.oni]  (default: ut_walk_through.oni)
@@ -16,9 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,12 +144,27 @@ int main(int argc, char** argv) {
     const auto feed = [&](std::size_t i) { rig->feed(frames[i], static_cast<XnUInt32>(i + 1)); };
     Way node{[&] { openRig(true); }, feed};
     Way depth{[&] { openRig(false); }, feed};
-    // The three in turn, round by round, so that each round's share of the
-    // adapter compares figures taken under the same machine load.
-    std::vector<double> shares;
+    volatile uint64_t sumSink = 0;
+    Way sum{[] {},
+            [&](std::size_t i) {
+                // Row by row in 32 bits (640 depths cannot overflow it), which the compiler vectorises.
+                uint64_t total = 0;
+                const XnDepthPixel* depths = frames[i].data();
+                for (int y = 0; y < 480; ++y) {
+                    uint32_t row = 0;
+                    for (int x = 0; x < 640; ++x) row += depths[y * 640 + x];
+                    total += row;
+                }
+                sumSink = sumSink + total;
+            }};
+    // The four in turn, round by round, so that each round's share of the
+    // adapter and the core's multiple of a sum pass compare figures taken under
+    // the same machine load.
+    std::vector<double> shares, sumPasses;
     for (int r = 0; r < kRounds; ++r) {
-        for (Way* way : {&core, &node, &depth}) way->round(frames.size());
+        for (Way* way : {&core, &node, &depth, &sum}) way->round(frames.size());
         shares.push_back(node.rounds.back() - depth.rounds.back() - core.rounds.back());
+        sumPasses.push_back(core.rounds.back() / sum.rounds.back());
     }
     const PerFrame coreFigures = core.figures(frames.size()), nodeFigures = node.figures(frames.size()),
                    depthFigures = depth.figures(frames.size());
@@ -170,8 +189,8 @@ int main(int argc, char** argv) {
     const double allUsers = perCall(0), oneUser = perCall(1);
 
     std::printf("user tracker module, %zu frames of %s, median of %d rounds\n", frames.size(), scene.c_str(), kRounds);
-    std::printf("  core alone             %8.3f ms/frame  %6.2f allocations/frame\n", coreFigures.ms,
-                coreFigures.allocations);
+    std::printf("  core alone             %8.3f ms/frame  %6.2f allocations/frame  (%.1f sum passes)\n",
+                coreFigures.ms, coreFigures.allocations, median(sumPasses));
     std::printf("  user node via OpenNI   %8.3f ms/frame  %6.2f allocations/frame  (%.3f x core)\n", nodeFigures.ms,
                 nodeFigures.allocations, nodeFigures.ms / coreFigures.ms);
     std::printf("  mock depth alone       %8.3f ms/frame  %6.2f allocations/frame\n", depthFigures.ms,
@@ -179,6 +198,8 @@ int main(int argc, char** argv) {
     std::printf("  node - depth - core    %8.3f ms/frame  (the adapter's own share: median of the rounds, each\n"
                 "                                            from its own three alternating batches)\n",
                 median(shares));
+    std::printf("  sum pass over a frame  %8.4f ms/frame  (the core in these: median of the rounds' ratios)\n",
+                median(sum.rounds));
     std::printf("  GetUserPixels(0)       %8.4f ms/call\n", allUsers);
     std::printf("  GetUserPixels(1)       %8.4f ms/call\n", oneUser);
     return 0;

@@ -160,6 +160,33 @@ void plant(const Furniture& f, Builder& b) {
     }
 }
 
+// Upholstery on short legs: a plinth, seat cushions (one per 800 mm or so), a thick
+// back with a cushion leaning on it, and padded arms. An armchair is a narrow sofa.
+void sofa(const Furniture& f, Builder& b) {
+    constexpr float kLegs = 90, kBack = 190, kArm = 170, kCushion = 110, kBackCushion = 95;
+    const float hw = f.width / 2, hd = f.depth / 2, plinthTop = f.seat - kCushion, armTop = f.seat + 190;
+    const Rgb legs = shaded(f.color, 0.5f), cushions = shaded(f.color, 1.12f);
+    for (float x : {-hw + 60, hw - 60})
+        for (float z : {-hd + 60, hd - 60}) b.cylinder({x, 0, z}, {x, kLegs, z}, 22, legs);
+    b.box({0, (kLegs + plinthTop) / 2, 0}, {hw, (plinthTop - kLegs) / 2, hd}, f.color);
+    b.box({0, (plinthTop + f.height) / 2, -hd + kBack / 2}, {hw - kArm, (f.height - plinthTop) / 2, kBack / 2}, f.color);
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * (hw - kArm / 2);
+        b.box({x, (plinthTop + armTop) / 2 - 30, 0}, {kArm / 2, (armTop - plinthTop) / 2 - 30, hd}, f.color);
+        b.capsule({x, armTop - 60, -hd + kArm / 2}, {x, armTop - 60, hd - kArm / 2}, kArm / 2, f.color);
+    }
+    const float inner = f.width - 2 * kArm, seatFront = hd, seatBack = -hd + kBack;
+    const int seats = std::max(1, int(inner / 800 + 0.5f));
+    const float each = inner / seats;
+    for (int i = 0; i < seats; ++i) {
+        const float x = -inner / 2 + each * (i + 0.5f);
+        b.ellipsoid({x, f.seat - kCushion / 2, (seatFront + seatBack) / 2}, Frame3{},
+                    {each / 2 - 5, kCushion / 2 + 8, (seatFront - seatBack) / 2}, cushions);
+        b.ellipsoid({x, (f.seat + f.height) / 2 + 20, seatBack + kBackCushion / 2}, tiltedX(-0.18f),
+                    {each / 2 - 10, (f.height - f.seat) / 2, kBackCushion / 2}, cushions);
+    }
+}
+
 // A foot, a neck, and the screen facing the piece's front.
 void monitor(const Furniture& f, Builder& b) {
     constexpr float kNeck = 100;
@@ -180,6 +207,8 @@ void appendFurniture(const Furniture& f, float floorY, std::vector<Primitive>* o
         case FurnitureKind::Lamp: lamp(f, b); break;
         case FurnitureKind::Plant: plant(f, b); break;
         case FurnitureKind::Monitor: monitor(f, b); break;
+        case FurnitureKind::Sofa:
+        case FurnitureKind::Armchair: sofa(f, b); break;
     }
 }
 

@@ -22,10 +22,11 @@ Furniture piece(FurnitureKind kind, float width, float height, float depth, Rgb 
     f.color = color;
     f.lift = lift;
     if (kind == FurnitureKind::OfficeChair) f.seat = 480;
+    if (kind == FurnitureKind::Sofa || kind == FurnitureKind::Armchair) f.seat = 430;
     return f;
 }
 
-// Sizes: chairs width x back height x seat depth; a table's top and height; a coat
+// Sizes: chairs, sofas and armchairs width x back height x seat depth; a table's top and height; a coat
 // stand's and a lamp's height with the span of the hooks or the shade; a plant's
 // height and foliage width; a monitor's screen, standing on a desk top by default.
 const KindInfo kKinds[] = {
@@ -39,6 +40,9 @@ const KindInfo kKinds[] = {
     {FurnitureKind::Plant, "plant", "at height size color", piece(FurnitureKind::Plant, 600, 1100, 600, {60, 120, 50})},
     {FurnitureKind::Monitor, "monitor", "at yaw lift size color",
      piece(FurnitureKind::Monitor, 560, 360, 60, {30, 30, 34}, 740)},
+    {FurnitureKind::Sofa, "sofa", "at yaw seat size color", piece(FurnitureKind::Sofa, 1900, 850, 900, {90, 100, 120})},
+    {FurnitureKind::Armchair, "armchair", "at yaw seat size color",
+     piece(FurnitureKind::Armchair, 880, 900, 850, {120, 70, 60})},
 };
 
 const KindInfo* infoOf(FurnitureKind kind) {
@@ -101,7 +105,7 @@ bool parseFurnitureOptions(Statement& s, Furniture* f) {
     }
     if (s.failed()) return false;
     if (!placed) return s.fail(std::string(info.keyword) + " '" + f->name + "' needs 'at <x> <z>'");
-    if ((f->kind == FurnitureKind::Chair || f->kind == FurnitureKind::OfficeChair) && f->seat + 150 > f->height)
+    if (takesOption(info, "seat") && f->seat + 150 > f->height)
         return s.fail(std::string(info.keyword) + " '" + f->name + "': the back must reach 150 mm above the seat");
     return true;
 }

@@ -71,7 +71,7 @@ struct Box {
     Rgb color{120, 90, 60};
 };
 
-enum class FurnitureKind : uint8_t { Chair, OfficeChair, Table, CoatStand, Lamp, Plant, Monitor };
+enum class FurnitureKind : uint8_t { Chair, OfficeChair, Table, CoatStand, Lamp, Plant, Monitor, Sofa, Armchair };
 
 // A piece of furniture built from several solids. yaw 0 turns its front (a seat's,
 // a screen's) towards the sensor; positive yaw turns it like a person's face.
@@ -80,7 +80,7 @@ struct Furniture {
     std::string name;
     float x = 0, z = 0, yaw = 0, lift = 0;
     float width = 0, height = 0, depth = 0;  // overall size; the kind sets the defaults
-    float seat = 450;      // chairs: seat height
+    float seat = 450;      // chairs, sofas, armchairs: seat height
     int coats = 1;         // coat stand: coats hanging on it
     bool hat = false;      // coat stand: a hat on top
     Rgb color{120, 90, 60};

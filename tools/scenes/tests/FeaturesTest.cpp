@@ -48,6 +48,8 @@ TEST(Furniture, EveryKindStandsInTheRoom) {
         {"lamp l at 0 2500", 2000, 20000},
         {"plant p at 0 2500", 8000, 40000},
         {"monitor m at 0 2500", 3000, 20000},
+        {"sofa s at 0 2500", 40000, 110000},
+        {"armchair a at 0 2500", 15000, 55000},
     };
     for (const Case& c : cases) {
         const int n = pixelsInFront(renderScene(kIdealRoom + c.statement + "\n"), empty);
@@ -78,6 +80,32 @@ TEST(Furniture, ChairLegsAndBackLeaveGaps) {
     EXPECT_LE(runsInFront(200, 1770), 4);
     EXPECT_EQ(runsInFront(560, 2200), 2);  // above the seat, below the backrest: the two uprights
     EXPECT_EQ(runsInFront(780, 2200), 1);  // the backrest
+}
+
+// A sofa: between the arms the seat shows the back cushion well behind the arms' fronts;
+// below the plinth the room shows between its short legs.
+TEST(Furniture, SofaArmsBackAndLegs) {
+    const std::string room = kIdealRoom + "sensor height 700\n";
+    Renderer r(sceneFrom(room + "sofa s at 0 2500 seat 430 size 1800 850 900\n"));
+    const Frame f = render(r, 0), empty = renderScene(room);
+    auto depthAt = [&](float x, float heightAboveFloor, float z) {
+        const Vec3 p = r.camera().toProjective(Vec3{x, heightAboveFloor - 700, z});
+        return int(f.depth[int(std::lround(p.y)) * kW + int(std::lround(p.x))]);
+    };
+    const int arm = depthAt(800, 540, 2050), middle = depthAt(0, 540, 2050);
+    EXPECT_NEAR(arm, 2050, 30);
+    EXPECT_GT(middle, arm + 400);  // the back cushion, beyond the seat
+    EXPECT_LT(middle, 2950);       // not the wall
+    const Vec3 legs = r.camera().toProjective(Vec3{0, 45 - 700, 2050});
+    int runs = 0;
+    bool inside = false;
+    for (int x = 0; x < kW; ++x) {
+        const int i = int(std::lround(legs.y)) * kW + x;
+        const bool near = f.depth[i] + 30 < empty.depth[i];
+        runs += near && !inside;
+        inside = near;
+    }
+    EXPECT_GE(runs, 2);
 }
 
 // Floor points seen by a pitched sensor lie on a plane tilted by the pitch, at the

@@ -1,46 +1,19 @@
-// Draws a scene file from a seed. Everything comes from one small generator of our
-// own (not the standard distributions, whose output the library may change), and
-// every number is written as a whole number, so the text is the same everywhere.
+// The first series of random scenes (seeds below kSeriesTwoFirstSeed): the families
+// the tracker was first measured on. Every draw here must stay as it is, so that a seed
+// gives the same scene for as long as its figures are compared.
 #include "RandomScene.h"
 
+#include "RandomSceneWriter.h"
 #include "Scene.h"
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
-#include <vector>
 
 namespace scenes {
 
 namespace {
 
-// The ranges drawn from.
-constexpr int kMinRoomWidth = 4500, kMaxRoomWidth = 8000, kMinRoomDepth = 4500, kMaxRoomDepth = 7000;
-constexpr int kMinSensorHeight = 500, kMaxSensorHeight = 1800, kMaxPitch = 20, kMaxBlankFrames = 30;
-constexpr int kMinPersonHeight = 1100, kMaxPersonHeight = 2000, kMaxPersons = 4;
-constexpr int kNearest = 700, kFarthest = 4500;  // where people stand, from the sensor
-constexpr double kHalfView = 0.5 * 1.0144686;    // half the horizontal field of view, radians
-constexpr int kWalkSpeed = 1100;                 // mm per second
-constexpr int kMonitorBelowSensor = 480;         // desk top to the sensor on the monitor
-constexpr int kMaxDeskPitch = 10;                // more and a seated person's head leaves the view
-
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(0x243F6A8885A308D3ull ^ (uint64_t(seed) * 0x9E3779B97F4A7C15ull)) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int range(int lo, int hi) { return lo + int(next() % uint64_t(hi - lo + 1)); }  // inclusive
-    bool chance(int percent) { return range(1, 100) <= percent; }
-    template <typename T, size_t N>
-    const T& pick(const T (&items)[N]) { return items[next() % N]; }
-
-private:
-    uint64_t state_;
-};
+using namespace random_scene;
 
 // What the scene is about; it names the family.
 enum class Theme { Standing, WalkIn, Pointing, Waving, ArmsRaised, Psi, Touching, Behind, Desk, Carry, Furniture };
@@ -50,25 +23,16 @@ const char* familyOf(Theme t) {
     return names[int(t)];
 }
 
-struct Spot {
-    int x, z, radius;
-};
-
-// The band a person walks along.
-struct Lane {
-    int z, x0, x1;
-};
-
-class Writer {
+class SeriesOneWriter : public SceneWriter {
 public:
-    Writer(uint32_t seed, double duration) : rng_(seed), seed_(seed), duration_(duration) {}
+    using SceneWriter::SceneWriter;
 
     std::string write() {
         theme_ = Theme(rng_.range(0, int(Theme::Furniture)));
         header();
         const int people = theme_ == Theme::Furniture ? rng_.range(0, 1)
-                           : theme_ == Theme::Touching ? rng_.range(2, kMaxPersons)
-                                                       : rng_.range(1, kMaxPersons);
+                           : theme_ == Theme::Touching ? rng_.range(2, kMaxDrawnPersons)
+                                                       : rng_.range(1, kMaxDrawnPersons);
         themePeople();
         for (int i = persons_; i < people; ++i) extraPerson();
         furniture();
@@ -76,26 +40,9 @@ public:
     }
 
 private:
-    // ---- text ----
-    void line(const std::string& s) { out_ << s << '\n'; }
-    static std::string n(int v) { return std::to_string(v); }
-    static std::string t(double seconds) {
-        const int tenths = int(std::lround(seconds * 10));
-        return n(tenths / 10) + (tenths % 10 ? "." + n(tenths % 10) : "");
-    }
-    std::string color(int lo = 20, int hi = 230) {
-        return n(rng_.range(lo, hi)) + " " + n(rng_.range(lo, hi)) + " " + n(rng_.range(lo, hi));
-    }
-
     void header() {
-        line("# drawn by scenegen --random " + std::to_string(seed_));
-        line("name random_" + std::to_string(seed_));
-        line(std::string("family ") + familyOf(theme_));
-        line("duration " + t(duration_));
-        line("seed " + n(rng_.range(1, 1000000)));
-        roomWidth_ = rng_.range(kMinRoomWidth, kMaxRoomWidth) / 10 * 10;
-        roomDepth_ = rng_.range(kMinRoomDepth, kMaxRoomDepth) / 10 * 10;
-        const int roomHeight = rng_.range(2400, 3200) / 10 * 10;
+        title(familyOf(theme_));
+        drawRoom();
         sensorHeight_ = rng_.range(kMinSensorHeight, kMaxSensorHeight) / 10 * 10;
         if (theme_ == Theme::Desk) sensorHeight_ = rng_.range(1100, 1250) / 10 * 10;
         // A low sensor pitched far down sees nothing but the floor.
@@ -103,101 +50,8 @@ private:
         const int pitch = rng_.range(0, theme_ == Theme::Desk ? kMaxDeskPitch : maxPitch);
         const int blank = rng_.chance(40) ? 0 : rng_.range(1, kMaxBlankFrames);
         const bool mirror = rng_.chance(25);
-        line("sensor height " + n(sensorHeight_) + " pitch " + n(pitch) + " blank " + n(blank) +
-             " mirror " + (mirror ? "on" : "off"));
-        line("room width " + n(roomWidth_) + " depth " + n(roomDepth_) + " height " + n(roomHeight) + " wall " +
-             color(150, 240) + " floor " + color(60, 180));
-    }
-
-    // ---- people ----
-    int halfView(int z) const { return int(z * std::tan(kHalfView)); }
-    // Beside the view where people come in and go, inside the room (in a narrow room
-    // the side walls are in view: people come in through a door there).
-    int offView(int z) const { return std::min(halfView(z) + 700, roomWidth_ / 2 - 300); }
-    int farthest() const { return std::min(kFarthest, roomDepth_ - 600); }
-
-    bool free(int x, int z, int radius) const {
-        for (const Spot& s : taken_)
-            if (std::hypot(double(x - s.x), double(z - s.z)) < s.radius + radius) return false;
-        for (const Lane& l : lanes_)
-            if (std::abs(z - l.z) < radius + 350 && x + radius > l.x0 && x - radius < l.x1) return false;
-        return std::abs(x) + radius < roomWidth_ / 2 && z + radius < roomDepth_;
-    }
-
-    // A standing place in view, clear of everything placed so far.
-    bool standingSpot(int nearest, int* x, int* z) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            *z = rng_.range(nearest, farthest());
-            const int half = halfView(*z) * 3 / 4;
-            *x = rng_.range(-half, half);
-            if (free(*x, *z, 350)) return true;
-        }
-        return false;
-    }
-
-    // Declares a person with a random body; returns the name.
-    std::string person(bool child = false) {
-        const std::string name = "p" + n(++persons_);
-        const int height = child ? rng_.range(kMinPersonHeight, 1400) : rng_.range(kMinPersonHeight, kMaxPersonHeight);
-        const int build = rng_.range(70, 145);
-        std::string s = "person " + name + " height " + n(height) + " build " + n(build / 100) + "." +
-                        (build % 100 < 10 ? "0" : "") + n(build % 100);
-        s += " skin " + skin() + " hair " + color(10, 140) + " shirt " + color() + " trousers " + color(20, 150) +
-             " shoes " + color(10, 90);
-        if (rng_.chance(35)) s += " hairstyle long";
-        static const char* const clothes[] = {"fitted", "fitted", "loose", "skirt", "coat"};
-        s += std::string(" clothes ") + rng_.pick(clothes);
-        s += " sway " + n(rng_.range(4, 14));  // nobody stands perfectly still
-        line(s);
-        heights_.push_back(height);
-        return name;
-    }
-    std::string skin() {
-        static const char* const tones[] = {"236 196 170", "224 172 140", "198 140 105", "160 110 80", "110 75 55"};
-        return rng_.pick(tones);
-    }
-
-    // Whether a walk along z from x0 to x1 passes clear of everyone placed so far
-    // (but the walker's own place, at x1) and of the others' walks.
-    bool laneClear(int z, int x0, int x1) const {
-        const int lo = std::min(x0, x1), hi = std::max(x0, x1);
-        for (const Spot& s : taken_)
-            if (!(s.x == x1 && s.z == z) && std::abs(s.z - z) < s.radius + 350 && s.x + s.radius > lo && s.x - s.radius < hi)
-                return false;
-        for (const Lane& l : lanes_)
-            if (std::abs(l.z - z) < 700 && l.x1 > lo && l.x0 < hi) return false;
-        return true;
-    }
-
-    // Walks in from the side of the view to (x, z) by time `arrive`, from whichever side
-    // is clear; returns that time. With both sides blocked the person is there from the start.
-    double walkIn(const std::string& who, int x, int z, double start) {
-        int side = rng_.chance(50) ? 1 : -1;
-        if (!laneClear(z, side * offView(z), x)) side = -side;
-        if (!laneClear(z, side * offView(z), x)) {
-            line("key " + who + " 0 pos " + n(x) + " " + n(z) + " face 0");
-            return 0;
-        }
-        const int fromX = side * offView(z);
-        const double arrive = start + std::abs(x - fromX) / double(kWalkSpeed);
-        lanes_.push_back({z, std::min(x, fromX), std::max(x, fromX)});
-        line("key " + who + " " + t(start) + " pos " + n(fromX) + " " + n(z) + " face " + n(side > 0 ? -90 : 90));
-        line("key " + who + " " + t(arrive) + " pos " + n(x) + " " + n(z));
-        return arrive;
-    }
-
-    void standStill(const std::string& who, int x, int z, int face) {
-        line("key " + who + " 0 pos " + n(x) + " " + n(z) + " face " + n(face));
-    }
-
-    // Arrival then face the sensor (or turn the back to it) with an arm gesture.
-    void gesture(const std::string& who, double from, const char* right, const char* left) {
-        if (from > duration_ - 1.5) return;
-        line("key " + who + " " + t(from) + " right down left down");
-        line("key " + who + " " + t(from + 0.8) + " right " + right + " left " + left);
-        const double back = std::min(duration_, from + 0.8 + rng_.range(15, 40) / 10.0);
-        line("key " + who + " " + t(back) + " right " + right + " left " + left);
-        if (back + 0.8 < duration_) line("key " + who + " " + t(back + 0.8) + " right down left down");
+        sensorLine(pitch, blank, mirror);
+        roomLine();
     }
 
     // The first person (or two) do what the theme says.
@@ -205,7 +59,7 @@ private:
         int x = 0, z = 0;
         switch (theme_) {
             case Theme::Standing: {
-                const int count = rng_.range(1, kMaxPersons);
+                const int count = rng_.range(1, kMaxDrawnPersons);
                 for (int i = 0; i < count; ++i) {
                     if (!standingSpot(kNearest + 300, &x, &z)) break;
                     const std::string who = person();
@@ -329,63 +183,20 @@ private:
         }
     }
 
-    // ---- furniture: some in view from the start, the rest along the walls ----
     void furniture() {
-        const int count = rng_.range(theme_ == Theme::Furniture ? 3 : 1, 6);
-        for (int i = 0; i < count; ++i) piece(i < 2 || theme_ == Theme::Furniture);
-    }
-
-    void piece(bool inView) {
         static const char* const kinds[] = {"chair", "officechair", "table", "coatstand", "lamp", "plant", "box"};
-        const std::string kind = rng_.pick(kinds);
-        const int radius = kind == "table" ? 750 : kind == "box" ? 500 : 380;
-        int x = 0, z = 0;
-        bool placed = false;
-        for (int attempt = 0; attempt < 40 && !placed; ++attempt) {
-            z = inView ? rng_.range(1500, std::max(1600, roomDepth_ - radius - 100))
-                       : rng_.range(std::max(1500, roomDepth_ - 1500), roomDepth_ - radius - 50);
-            const int half = inView ? halfView(z) * 4 / 5 : roomWidth_ / 2 - radius - 50;
-            x = rng_.range(-half, half);
-            placed = free(x, z, radius);
-        }
-        if (!placed) return;
-        taken_.push_back({x, z, radius});
-        const std::string name = kind + "_" + n(++pieces_);
-        const std::string at = " at " + n(x) + " " + n(z);
-        const std::string yaw = " yaw " + n(rng_.range(-180, 180));
-        if (kind == "box") {
-            line("box " + name + at + " size " + n(rng_.range(400, 1200)) + " " + n(rng_.range(400, 1900)) + " " +
-                 n(rng_.range(300, 700)) + yaw + " color " + color(60, 220));
-        } else if (kind == "table") {
-            line("table " + name + at + yaw + " size " + n(rng_.range(800, 1600)) + " " + n(rng_.range(650, 780)) + " " +
-                 n(rng_.range(600, 900)) + " color " + color(60, 220));
-            if (rng_.chance(40)) line("monitor " + name + "_screen" + at + yaw + " lift " + n(rng_.range(650, 780)));
-        } else if (kind == "coatstand") {
-            line("coatstand " + name + at + " height " + n(rng_.range(1650, 1900)) + " coats " + n(rng_.range(0, 3)) +
-                 (rng_.chance(50) ? " hat" : "") + " color " + color(40, 160));
-        } else if (kind == "lamp") {
-            line("lamp " + name + at + " height " + n(rng_.range(1400, 1800)) + " color " + color(150, 240));
-        } else if (kind == "plant") {
-            line("plant " + name + at + " height " + n(rng_.range(500, 1700)) + " color " + color(30, 140));
-        } else {
-            line(kind + " " + name + at + yaw + " color " + color(30, 200));
-        }
+        const int count = rng_.range(theme_ == Theme::Furniture ? 3 : 1, 6);
+        for (int i = 0; i < count; ++i) piece(i < 2 || theme_ == Theme::Furniture, kinds, std::size(kinds));
     }
 
-    Rng rng_;
-    uint32_t seed_;
-    double duration_;
     Theme theme_ = Theme::Standing;
-    std::ostringstream out_;
-    int roomWidth_ = 6000, roomDepth_ = 5000, sensorHeight_ = 1000;
-    int persons_ = 0, pieces_ = 0;
-    std::vector<int> heights_;
-    std::vector<Spot> taken_;
-    std::vector<Lane> lanes_;
 };
 
 }  // namespace
 
-std::string randomSceneText(uint32_t seed, double durationSeconds) { return Writer(seed, durationSeconds).write(); }
+std::string randomSceneText(uint32_t seed, double durationSeconds) {
+    if (seed >= kSeriesTwoFirstSeed) return random_scene::seriesTwoSceneText(seed, durationSeconds);
+    return SeriesOneWriter(seed, durationSeconds).write();
+}
 
 }  // namespace scenes

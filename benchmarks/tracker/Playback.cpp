@@ -18,33 +18,34 @@ double threadCpuMs() {
 
 // The program's flow: a new user is calibrated at once (or, when the node wants the
 // calibration pose first, once the pose is detected); success starts tracking,
-// failure starts over.
+// failure starts over. The callbacks go through OpenNI's C interface: the C++
+// wrapper builds a node object for every event it delivers, and that object's
+// allocations are the wrapper's, not the module's, which is what is counted here.
 struct Flow {
-    xn::UserGenerator* user = nullptr;
     std::vector<uint32_t>* lost = nullptr;
     bool needsPose = false;
     XnChar pose[20] = "";
 
-    void startOver(XnUserID id) const {
-        if (needsPose) user->GetPoseDetectionCap().StartPoseDetection(pose, id);
-        else user->GetSkeletonCap().RequestCalibration(id, TRUE);
+    void startOver(XnNodeHandle user, XnUserID id) const {
+        if (needsPose) xnStartPoseDetection(user, pose, id);
+        else xnRequestSkeletonCalibration(user, id, TRUE);
     }
 };
 
-void XN_CALLBACK_TYPE onNewUser(xn::UserGenerator&, XnUserID id, void* cookie) {
-    static_cast<Flow*>(cookie)->startOver(id);
+void XN_CALLBACK_TYPE onNewUser(XnNodeHandle user, XnUserID id, void* cookie) {
+    static_cast<Flow*>(cookie)->startOver(user, id);
 }
-void XN_CALLBACK_TYPE onLostUser(xn::UserGenerator&, XnUserID id, void* cookie) {
+void XN_CALLBACK_TYPE onLostUser(XnNodeHandle, XnUserID id, void* cookie) {
     static_cast<Flow*>(cookie)->lost->push_back(id);
 }
-void XN_CALLBACK_TYPE onPoseDetected(xn::PoseDetectionCapability& poses, const XnChar*, XnUserID id, void* cookie) {
-    poses.StopPoseDetection(id);
-    static_cast<Flow*>(cookie)->user->GetSkeletonCap().RequestCalibration(id, TRUE);
+void XN_CALLBACK_TYPE onPoseDetected(XnNodeHandle user, const XnChar*, XnUserID id, void*) {
+    xnStopPoseDetection(user, id);
+    xnRequestSkeletonCalibration(user, id, TRUE);
 }
-void XN_CALLBACK_TYPE onCalibrationComplete(xn::SkeletonCapability& skeleton, XnUserID id,
-                                            XnCalibrationStatus status, void* cookie) {
-    if (status == XN_CALIBRATION_STATUS_OK) skeleton.StartTracking(id);
-    else static_cast<Flow*>(cookie)->startOver(id);
+void XN_CALLBACK_TYPE onCalibrationComplete(XnNodeHandle user, XnUserID id, XnCalibrationStatus status,
+                                            void* cookie) {
+    if (status == XN_CALIBRATION_STATUS_OK) xnStartSkeletonTracking(user, id);
+    else static_cast<Flow*>(cookie)->startOver(user, id);
 }
 
 const XnSkeletonJoint kOpenNIJoints[kJoints] = {
@@ -89,15 +90,15 @@ PlaybackResult play(const std::string& recording, bool withUsers, const PixelObs
     }
     xn::UserGenerator user;
     std::vector<uint32_t> lost;
-    Flow flow{&user, &lost};
+    Flow flow{&lost};
     if (withUsers) {
         if ((status = user.Create(context)) != XN_STATUS_OK) {
             result.error = failed("UserGenerator::Create", status);
             return result;
         }
         XnCallbackHandle h1, h2, h3;
-        user.RegisterUserCallbacks(onNewUser, onLostUser, &flow, h1);
-        user.GetSkeletonCap().RegisterToCalibrationComplete(onCalibrationComplete, &flow, h2);
+        xnRegisterUserCallbacks(user.GetHandle(), onNewUser, onLostUser, &flow, &h1);
+        xnRegisterToCalibrationComplete(user.GetHandle(), onCalibrationComplete, &flow, &h2);
         user.GetSkeletonCap().SetSkeletonProfile(XN_SKEL_PROFILE_ALL);
         flow.needsPose = user.GetSkeletonCap().NeedPoseForCalibration();
         if (flow.needsPose) {
@@ -106,7 +107,7 @@ PlaybackResult play(const std::string& recording, bool withUsers, const PixelObs
                 return result;
             }
             user.GetSkeletonCap().GetCalibrationPose(flow.pose);
-            user.GetPoseDetectionCap().RegisterToPoseDetected(onPoseDetected, &flow, h3);
+            xnRegisterToPoseDetected(user.GetHandle(), onPoseDetected, &flow, &h3);
         }
     }
     context.StartGeneratingAll();

@@ -11,7 +11,6 @@ constexpr float kNone = -std::numeric_limits<float>::infinity();
 
 // Heights of a head: a child of 1.1 m to a tall adult, standing or seated.
 constexpr float kMinHeadTopMm = 800.0f, kMaxHeadTopMm = 2300.0f;  // above a known floor
-constexpr float kHeadSearchHalfMm = 130.0f;  // a head is the highest point this far around
 constexpr float kHeadBandMm = 110.0f;        // the head's outline: this far below its top
 constexpr float kMinHeadWidthMm = 70.0f, kMaxHeadWidthMm = 320.0f;
 // Shoulders: the outline beside the head drops (a neck) and reaches out beyond the head.
@@ -83,6 +82,20 @@ bool PersonEvidence::hiddenAbove(const DepthCells& cells, int column) const {
     return d != 0 && d + kHiddenByMm < point_[column].z;
 }
 
+// The column tops its hump of the outline: on both sides the outline drops by a neck
+// before anything rises higher (arms raised beside a head leave it a peak between them).
+bool PersonEvidence::isPeak(int k, float cellMm) const {
+    const float t = top_[k];
+    const int reach = static_cast<int>(kMaxShoulderReachMm / cellMm);
+    for (int step : {-1, 1}) {
+        for (int j = k + step; j >= first_ && j < first_ + columns_ && std::abs(j - k) <= reach; j += step) {
+            if (top_[j] == kNone || top_[j] < t - kMinNeckDropMm) break;
+            if (top_[j] > t || (top_[j] == t && step < 0)) return false;
+        }
+    }
+    return true;
+}
+
 // Walks outwards from the head's edge along the outline: a shoulder is a column below
 // the neck's drop, beyond the head, before the outline breaks off or falls away. Where
 // it breaks off at the image's edge or behind something nearer, or falls away below
@@ -90,6 +103,7 @@ bool PersonEvidence::hiddenAbove(const DepthCells& cells, int column) const {
 PersonEvidence::Side PersonEvidence::side(const DepthCells& cells, int from, int step, float top,
                                           float centreX, float halfWidth) const {
     int last = from - step;
+    bool belowNeck = false;  // the outline has dropped below the neck
     for (int k = from; k >= first_ && k < first_ + columns_; k += step) {
         const float t = top_[k];
         if (t == kNone) break;
@@ -97,6 +111,9 @@ PersonEvidence::Side PersonEvidence::side(const DepthCells& cells, int from, int
         const float reach = std::fabs(point_[k].x - centreX);
         if (reach > kMaxShoulderReachMm) return Side::None;
         if (reach >= halfWidth + kShoulderBeyondHeadMm && t <= top - kMinNeckDropMm) return Side::Shoulder;
+        // Rising again beside the neck: an arm raised from the shoulder.
+        if (belowNeck && t > top - kMinNeckDropMm) return Side::Shoulder;
+        belowNeck = belowNeck || t <= top - kMinNeckDropMm;
         last = k;
     }
     return hiddenAt(cells, last + step, last) ? Side::Hidden : Side::None;
@@ -181,14 +198,10 @@ void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, cons
     }
     const float cellMm = cells.cellSizeAt(zSum / count);
     out.narrowTop = headWidthFits(highestColumn(), cellMm);
-    const int window = std::max(1, static_cast<int>(kHeadSearchHalfMm / cellMm));
     for (int k = minCx; k <= maxCx && out.count < kMaxHeadsPerPiece; ++k) {
         const float t = top_[k];
         if (t == kNone || (floor.known() && (t < kMinHeadTopMm || t > kMaxHeadTopMm))) continue;
-        bool peak = true;
-        for (int j = std::max(minCx, k - window); j <= std::min(maxCx, k + window) && peak; ++j)
-            peak = top_[j] < t || (top_[j] == t && j >= k);
-        if (!peak) continue;
+        if (!isPeak(k, cellMm)) continue;
         int left = k, right = k;
         const float width = headWidth(k, cellMm, left, right);
         if (width < kMinHeadWidthMm || width > kMaxHeadWidthMm) continue;

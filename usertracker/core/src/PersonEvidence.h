@@ -1,9 +1,10 @@
 #pragma once
 // What makes a piece of foreground a person rather than furniture: a head above
-// shoulders that reach out on BOTH sides of it (a raised hand has an arm on one side
-// only, a chair's back is too wide for a head), and, where the piece stands on the
-// floor, legs as wide as a person's (a coat stand's pole is too thin). Every head
-// found is one person: people touching each other show one head each.
+// shoulders that reach out on BOTH sides of it, or carry an arm raised beside it (a
+// raised hand has an arm on one side only, a chair's back is too wide for a head),
+// and, where the piece stands on the floor, legs as wide as a person's (a coat
+// stand's pole is too thin). Every head found is one person: people touching each
+// other show one head each.
 #include <array>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
 private:
     enum class Side { None, Shoulder, Hidden };
     Side side(const DepthCells& cells, int from, int step, float top, float centreX, float halfWidth) const;
+    bool isPeak(int column, float cellMm) const;
     bool hiddenAt(const DepthCells& cells, int column, int nextTo) const;
     bool hiddenAbove(const DepthCells& cells, int column) const;
     float headWidth(int column, float cellMm, int& left, int& right) const;

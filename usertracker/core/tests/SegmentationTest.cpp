@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return with(Scene{}, {person(std::min(-3000.0f + 80.0f * f, 0.0f), 2600, 1750, Arm::Up, Arm::Up)});
                   },
                   1, 45},
+        SceneCase{"ChildArmsUpFromTheFirstFrame", 60,
+                  [](int) { return with(Scene{}, {person(0, 2600, 1200, Arm::Up, Arm::Up)}); }, 1, 60},
         SceneCase{"PsiFromTheFirstFrame", 60,
                   [](int) { return with(Scene{}, {person(0, 2600, 1750, Arm::Psi, Arm::Psi)}); }, 1, 60},
         SceneCase{"ShoulderToShoulderWalkIn", 70,

@@ -9,6 +9,7 @@ struct ArmJoints {
     ofPoint shoulder, elbow, hand;
     bool located = false;       // shoulder and hand located with enough confidence
     bool elbowLocated = false;  // the elbow too (it is often hidden behind a hand held out)
+    float handConfidence = 0;   // the tracker's confidence in the hand: 1 seen, less inferred or covered
 };
 
 struct BodyFrame {

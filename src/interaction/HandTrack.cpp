@@ -6,13 +6,19 @@
 HandTrack::HandTrack()
     : x_(kPressSmoothingCutoff, 0), y_(kPressSmoothingCutoff, 0), reach_(kPressSmoothingCutoff, 0) {}
 
-void HandTrack::reset(const HandOffset& reading, double time) {
-    last_ = smoothed_ = reading;
+void HandTrack::restartSmoothing(const HandOffset& reading, double time) {
+    smoothed_ = reading;
     recent_[0] = recent_[1] = recent_[2] = reading;
-    skipped_ = 0;
     x_.reset(reading.x, time);
     y_.reset(reading.y, time);
     reach_.reset(reading.reach, time);
+}
+
+void HandTrack::reset(const HandOffset& reading, double time) {
+    last_ = reading;
+    lastTime_ = time;
+    skipped_ = 0;
+    restartSmoothing(reading, time);
 }
 
 namespace {
@@ -25,16 +31,33 @@ float distance(const HandOffset& a, const HandOffset& b) {
 
 }  // namespace
 
-bool HandTrack::accept(const HandOffset& reading, double time) {
-    const bool nearLast = distance(reading, last_) <= kHandJump;
+bool HandTrack::continues(const HandOffset& reading) const { return distance(reading, last_) <= kHandJump; }
+
+HandTrack::Verdict HandTrack::accept(const HandOffset& reading, double time, float confidence) {
+    Verdict verdict;
+    const bool nearLast = continues(reading);
     const bool agreesWithSkipped = skipped_ > 0 && distance(reading, skippedReading_) <= kHandJump;
     if (!nearLast && !agreesWithSkipped && skipped_ < kMaxSkippedReadings) {
         ++skipped_;
         skippedReading_ = reading;
-        return false;
+        return verdict;
     }
+    verdict.accepted = true;
+    verdict.jumped = !nearLast || distance(reading, last_) > kHandTopSpeed * static_cast<float>(time - lastTime_);
+    verdict.pressSample = confidence >= kPressConfidence;
     skipped_ = 0;
-    last_ = reading;
+    // An unsure reading steers, but the next ones are judged against the last sure one.
+    if (verdict.pressSample || verdict.jumped) {
+        last_ = reading;
+        lastTime_ = time;
+    }
+    if (verdict.jumped) {
+        // The tracker moved the hand faster than it moves: the press detector starts
+        // from here, not from a ramp between the old place and the new.
+        restartSmoothing(reading, time);
+        return verdict;
+    }
+    if (!verdict.pressSample) return verdict;
     recent_[0] = recent_[1];
     recent_[1] = recent_[2];
     recent_[2] = reading;
@@ -42,5 +65,5 @@ bool HandTrack::accept(const HandOffset& reading, double time) {
                             median3(recent_[0].y, recent_[1].y, recent_[2].y),
                             median3(recent_[0].reach, recent_[1].reach, recent_[2].reach)};
     smoothed_ = HandOffset{x_.filter(middle.x, time), y_.filter(middle.y, time), reach_.filter(middle.reach, time)};
-    return true;
+    return verdict;
 }

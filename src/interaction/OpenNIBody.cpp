@@ -3,9 +3,10 @@
 namespace {
 
 // The skeleton capability's own C calls, so that nothing is allocated per frame.
-bool readJoint(XnNodeHandle skeleton, XnUserID id, XnSkeletonJoint joint, ofPoint& point) {
+bool readJoint(XnNodeHandle skeleton, XnUserID id, XnSkeletonJoint joint, ofPoint& point, float* confidence = nullptr) {
     XnSkeletonJointPosition position{};
     if (xnGetSkeletonJointPosition(skeleton, id, joint, &position) != XN_STATUS_OK) return false;
+    if (confidence) *confidence = position.fConfidence;
     if (!(position.fConfidence >= kSteeringConfidence)) return false;
     point.set(position.position.X, position.position.Y, position.position.Z);
     return true;
@@ -15,7 +16,8 @@ void readArm(XnNodeHandle skeleton, XnUserID id, XnSkeletonJoint shoulder, XnSke
              XnSkeletonJoint hand, ArmJoints& arm) {
     const bool s = readJoint(skeleton, id, shoulder, arm.shoulder);
     const bool e = readJoint(skeleton, id, elbow, arm.elbow);
-    const bool h = readJoint(skeleton, id, hand, arm.hand);
+    arm.handConfidence = 0;
+    const bool h = readJoint(skeleton, id, hand, arm.hand, &arm.handConfidence);
     arm.located = s && h;
     arm.elbowLocated = arm.located && e;
 }

@@ -67,6 +67,21 @@ void PointerSteering::missing(double time) {
     stopSteering(time);
 }
 
+// The steering hand is followed by where it is, not by the name the skeleton gives
+// it: when its own reading jumps away and the other hand's lies where it was, the
+// skeleton swapped the hands' names, and the other reading (from this hand's
+// shoulder) is this hand.
+bool PointerSteering::swappedNames(const BodyFrame& body, ArmJoints& arm) const {
+    const ArmJoints& own = body.arm(*hand_);
+    const ArmJoints& other = body.arm(*hand_ == Hand::Left ? Hand::Right : Hand::Left);
+    if (!own.located || !other.located) return false;
+    if (track_.continues(handOffset(own, userRight_))) return false;
+    arm = own;
+    arm.hand = other.hand;
+    arm.handConfidence = other.handConfidence;
+    return track_.continues(handOffset(arm, userRight_));
+}
+
 const SteeringOutput& PointerSteering::update(const BodyFrame& body, const ScreenRect& monitor) {
     out_.buttonDown = out_.buttonUp = false;
     out_.flash = body.time < flashUntil_;
@@ -77,6 +92,11 @@ const SteeringOutput& PointerSteering::update(const BodyFrame& body, const Scree
     followUser(body);
     arm_.add(body);
     userRight_ = userRightSign(body, userRight_);
+    ArmJoints arm;
+    if (hand_ && swappedNames(body, arm)) {
+        followHand(body, monitor, *hand_, arm);
+        return out_;
+    }
     // A pressed hand keeps steering until it lets go; a steering hand the skeleton
     // lost for a moment is waited for, not replaced by the other hand.
     const bool lostForAMoment =
@@ -92,28 +112,39 @@ const SteeringOutput& PointerSteering::update(const BodyFrame& body, const Scree
         missing(body.time);
         return out_;
     }
-    const HandOffset reading = handOffset(body.arm(*chosen), userRight_);
-    const bool newSource = !hand_ || *hand_ != *chosen;
-    if (newSource) {
-        track_.reset(reading, body.time);
-        press_.restart();
-    } else if (!track_.accept(reading, body.time)) {
-        missing(body.time);
-        return out_;
-    }
-    hand_ = chosen;
-    lastSteered_ = body.time;
-    steer(body, monitor, newSource);
+    followHand(body, monitor, *chosen, body.arm(*chosen));
     return out_;
 }
 
-void PointerSteering::steer(const BodyFrame& body, const ScreenRect& monitor, bool newSource) {
-    const HandOffset offset = handOffset(body.arm(*hand_), userRight_);
+void PointerSteering::followHand(const BodyFrame& body, const ScreenRect& monitor, Hand hand, const ArmJoints& arm) {
+    const HandOffset reading = handOffset(arm, userRight_);
+    const bool newSource = !hand_ || *hand_ != hand;
+    HandTrack::Verdict verdict;
+    if (newSource) {
+        track_.reset(reading, body.time);
+        press_.restart();
+        verdict.pressSample = arm.handConfidence >= kPressConfidence;
+    } else {
+        verdict = track_.accept(reading, body.time, arm.handConfidence);
+        if (!verdict.accepted) {
+            missing(body.time);
+            return;
+        }
+        if (verdict.jumped) press_.restart();
+    }
+    hand_ = hand;
+    lastSteered_ = body.time;
+    steer(body.time, reading, monitor, newSource, verdict.pressSample);
+}
+
+void PointerSteering::steer(double time, const HandOffset& offset, const ScreenRect& monitor, bool newSource,
+                            bool pressSample) {
     const Zone zone = zoneFor(settings_, *hand_, arm_.metres());
     const ScreenPoint raw = mapZoneToMonitor(zone, offset, monitor);
-    const ScreenPoint filtered = smooth(raw, body.time, newSource, monitor);
+    const ScreenPoint filtered = smooth(raw, time, newSource, monitor);
 
-    const PressDetector::Result press = press_.update(body.time, true, track_.smoothed());
+    const PressDetector::Result press =
+        pressSample ? press_.update(time, true, track_.smoothed()) : press_.unchanged();
     updateHold(press, filtered);
     const ScreenPoint shown = out_.holding ? holdPoint_ : clampTo(monitor, ease_.apply(filtered));
 
@@ -125,15 +156,15 @@ void PointerSteering::steer(const BodyFrame& body, const ScreenRect& monitor, bo
     out_.buttonDown = press.down;
     out_.buttonUp = out_.buttonUp || press.up;
     out_.ring = press.progress;
-    if (press.down) countClick(body.time);
+    if (press.down) countClick(time);
 
-    const DwellDetector::Result dwell = dwell_.update(body.time, !out_.holding && !out_.pressed, shown);
+    const DwellDetector::Result dwell = dwell_.update(time, !out_.holding && !out_.pressed, shown);
     if (dwell.click) {
         out_.buttonDown = out_.buttonUp = true;
-        countClick(body.time);
+        countClick(time);
     }
     if (dwell.progress > out_.ring) out_.ring = dwell.progress;
-    remember(body.time, shown);
+    remember(time, shown);
     shownOnce_ = true;
 }
 

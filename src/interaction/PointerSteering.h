@@ -67,7 +67,11 @@ private:
     // the button is let go and the hand forgotten.
     void missing(double time);
     void stopSteering(double time);
-    void steer(const BodyFrame& body, const ScreenRect& monitor, bool newSource);
+    bool swappedNames(const BodyFrame& body, ArmJoints& arm) const;
+    // `hand` steers this frame from `arm` (its own joints, or its shoulder and the
+    // hand the skeleton named the other).
+    void followHand(const BodyFrame& body, const ScreenRect& monitor, Hand hand, const ArmJoints& arm);
+    void steer(double time, const HandOffset& offset, const ScreenRect& monitor, bool newSource, bool pressSample);
     ScreenPoint smooth(ScreenPoint raw, double time, bool newSource, const ScreenRect& monitor);
     void updateHold(const PressDetector::Result& press, ScreenPoint filtered);
     ScreenPoint shownAt(double time) const;

@@ -23,9 +23,17 @@ PressDetector::Result PressDetector::update(double time, bool located, const Han
         Result r;
         r.up = pressed_;
         pressed_ = false;
+        last_ = Result();
         return r;
     }
-    return pressed_ ? whilePressed(hand) : whileReleased(time, hand);
+    last_ = pressed_ ? whilePressed(hand) : whileReleased(time, hand);
+    return last_;
+}
+
+PressDetector::Result PressDetector::unchanged() const {
+    Result r = last_;
+    r.down = r.up = false;
+    return r;
 }
 
 PressDetector::Result PressDetector::whilePressed(const HandOffset& hand) {

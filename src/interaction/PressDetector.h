@@ -30,9 +30,14 @@ public:
     // One frame of the steering hand; `located` false (hand lost, nobody steering)
     // releases a pressed button at once and forgets the push.
     Result update(double time, bool located, const HandOffset& hand);
+    // A frame without a reading fit to press with: the push stands where it was.
+    Result unchanged() const;
     bool pressed() const { return pressed_; }
     // Forgets the push in progress (another hand steers now); a pressed button stays.
-    void restart() { forget(); }
+    void restart() {
+        forget();
+        if (!pressed_) last_ = Result();
+    }
 
 private:
     struct Sample {
@@ -51,6 +56,7 @@ private:
     double pressTime_;
     bool pressed_ = false;
     float nearestReach_ = 0;
+    Result last_;
     Sample samples_[kCapacity];
     int first_ = 0, count_ = 0;
 };

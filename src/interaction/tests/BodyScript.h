@@ -28,6 +28,7 @@ inline ArmJoints armAt(float shoulderX, const HandOffset& hand) {
     arm.elbow.set(arm.shoulder.x + dx / 2 + px / pn * drop, arm.shoulder.y + dy / 2 + py / pn * drop,
                   arm.shoulder.z + dz / 2 + pz / pn * drop);
     arm.located = arm.elbowLocated = true;
+    arm.handConfidence = 1;
     return arm;
 }
 

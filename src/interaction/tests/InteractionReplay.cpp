@@ -39,6 +39,7 @@ ArmJoints trueArm(const scenes::PersonTruth& p, scenes::Joint shoulder, scenes::
     set(arm.elbow, p.joints[elbow].real);
     set(arm.hand, p.joints[hand].real);
     arm.located = arm.elbowLocated = true;
+    arm.handConfidence = 1;
     return arm;
 }
 

@@ -132,7 +132,7 @@ TEST(OneEuro, FirstSamplePassesAndRepeatedTimeChangesNothing) {
 struct TrackCase {
     const char* name;
     std::vector<HandOffset> readings;  // after a start at (0, -0.1, 0.3)
-    std::vector<bool> accepted;
+    const char* verdicts;              // per reading: s skipped, a accepted, j accepted after a jump
 };
 
 class HandTrackGlitches : public ::testing::TestWithParam<TrackCase> {};
@@ -141,22 +141,37 @@ TEST_P(HandTrackGlitches, SkipsWhatJumps) {
     const TrackCase& c = GetParam();
     HandTrack track;
     track.reset(HandOffset{0, -0.1f, 0.3f}, 0);
-    for (size_t i = 0; i < c.readings.size(); ++i)
-        EXPECT_EQ(track.accept(c.readings[i], (i + 1) * kFrameTime), c.accepted[i]) << i;
+    std::string verdicts;
+    for (size_t i = 0; i < c.readings.size(); ++i) {
+        const HandTrack::Verdict v = track.accept(c.readings[i], (i + 1) * kFrameTime, 1.0f);
+        verdicts += !v.accepted ? 's' : v.jumped ? 'j' : 'a';
+    }
+    EXPECT_EQ(verdicts, c.verdicts);
 }
 
 const HandOffset kHere{0.01f, -0.1f, 0.3f}, kGlitch{0.05f, -0.3f, 0.1f}, kMoved{0.2f, -0.1f, 0.3f};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandTrackGlitches,
-    ::testing::Values(TrackCase{"steady", {kHere, kHere}, {true, true}},
-                      TrackCase{"one_glitch", {kGlitch, kHere}, {false, true}},
-                      // Two readings that agree are the hand, wherever it went.
-                      TrackCase{"real_jump", {kMoved, kMoved, kMoved}, {false, true, true}},
-                      TrackCase{"glitches_that_disagree",
-                                {kGlitch, kMoved, kGlitch, kMoved, kGlitch},
-                                {false, false, false, false, true}}),
+    ::testing::Values(TrackCase{"steady", {kHere, kHere}, "aa"},
+                      TrackCase{"one_glitch", {kGlitch, kHere}, "sa"},
+                      // Two readings that agree are the hand, wherever it went; the
+                      // press detector learns that the track jumped.
+                      TrackCase{"real_jump", {kMoved, kMoved, kMoved}, "sja"},
+                      TrackCase{"glitches_that_disagree", {kGlitch, kMoved, kGlitch, kMoved, kGlitch}, "ssssj"}),
     [](const ::testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
+
+// The press detector's reading moves only with readings the tracker is sure of.
+TEST(HandTrack, UnsureReadingsDoNotMoveThePressReading) {
+    HandTrack track;
+    track.reset(kHere, 0);
+    for (int i = 1; i <= 10; ++i) {
+        const HandTrack::Verdict v = track.accept(HandOffset{kHere.x, kHere.y, kHere.reach + 0.01f * i}, i * kFrameTime, 0.5f);
+        EXPECT_TRUE(v.accepted) << i;
+        EXPECT_FALSE(v.pressSample) << i;
+    }
+    EXPECT_FLOAT_EQ(track.smoothed().reach, kHere.reach);
+}
 
 struct DwellCase {
     const char* name;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BodyScript.h"
@@ -188,6 +189,55 @@ TEST(PointerSteering, AHandLostForAMomentIsWaitedFor) {
         EXPECT_LT(distance(steps[i].out.pointer, steps[39].out.pointer), 5.0f) << i;
     }
 }
+
+// What the tracker does to a hand that must not fool the press: a hand held still
+// whose reach the tracker gets wrong for a while, or a push during which the
+// skeleton swaps the hands' names for a few frames.
+struct TrackerFaultCase {
+    const char* name;
+    std::function<BodyFrame(int)> script;
+    size_t clicks;
+};
+
+class TrackerFaults : public ::testing::TestWithParam<TrackerFaultCase> {};
+
+TEST_P(TrackerFaults, DoNotFoolThePress) {
+    const TrackerFaultCase& c = GetParam();
+    const auto steps = run(c.script, 120);
+    EXPECT_EQ(clicksOf(steps).downs.size(), c.clicks);
+    for (const Step& s : steps) EXPECT_EQ(s.out.hand, Hand::Right) << s.frame;
+}
+
+// The still hand's reach read 12 cm short for a second (a hand in front of the
+// chest), then right again: the tracker catching up is no push.
+BodyFrame reachCatchesUp(int i) {
+    return bodyAt(i, i >= 30 && i < 60 ? pushed(kAim, -0.12f) : kAim);
+}
+
+// The still hand seen only loosely (confidence 0.5) for half a second, drifting
+// 12 cm towards the screen and back: no push.
+BodyFrame unsureDrift(int i) {
+    const float drift = i >= 30 && i < 45 ? 0.12f * std::sin(3.14159f * (i - 30) / 15.0f) : 0.0f;
+    BodyFrame body = bodyAt(i, pushed(kAim, drift));
+    if (drift > 0) body.right.handConfidence = 0.5f;
+    return body;
+}
+
+// A push of 12 cm in 0.3 s, the hands' names swapped in its middle for five frames.
+BodyFrame pushWithNamesSwapped(int i) {
+    const double t = i * kFrameTime;
+    BodyFrame body = bodyAt(i, t < 2.6 ? mix(kAim, pushed(kAim, 0.12f), 2.0, 2.3, t)
+                                       : mix(pushed(kAim, 0.12f), kAim, 2.6, 2.9, t));
+    if (i >= 63 && i < 68) std::swap(body.right.hand, body.left.hand);
+    return body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrackerFaults,
+    ::testing::Values(TrackerFaultCase{"reach_catches_up", reachCatchesUp, 0},
+                      TrackerFaultCase{"unsure_readings_drift_forward", unsureDrift, 0},
+                      TrackerFaultCase{"push_with_names_swapped", pushWithNamesSwapped, 1}),
+    [](const ::testing::TestParamInfo<TrackerFaultCase>& info) { return std::string(info.param.name); });
 
 TEST(PointerSteering, HandsAtTheSidesMoveNothing) {
     // Walking: both hands hanging, swinging a little.

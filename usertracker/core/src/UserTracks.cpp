@@ -24,6 +24,7 @@ constexpr float kMaxReattachMm = 1100.0f;
 constexpr float kLimbAttachMm = 1000.0f;     // a loose piece (a hand in front) joins a body this near
 constexpr float kMaxLimbAreaMm2 = 150000.0f;
 constexpr float kSharedBias = 0.8f;          // a shared cell prefers the track it had
+constexpr float kMaxPieceGapMm = 800.0f;     // a body's pieces lie within an arm's length of its main piece
 
 // Person-sized: a body seen from the front, possibly cut by the image edge.
 constexpr float kMinPersonAreaMm2 = 100000.0f;
@@ -178,6 +179,7 @@ void UserTracks::matchPieces(const Segmentation& segments, uint64_t timestampUs,
             shared_[c] = 0;
         }
     }
+    releaseFarPieces(segments);
     for (int t = 0; t < kMaxTracks; ++t) {
         if (!tracks_[t].active() || matched[t]) continue;
         const Vec3 predicted = tracks_[t].com + tracks_[t].velocity;
@@ -200,6 +202,38 @@ void UserTracks::matchPieces(const Segmentation& segments, uint64_t timestampUs,
     }
 }
 
+namespace {
+
+// Across the floor (x and z), the room between two pieces' bounds.
+float gapAcross(const Component& a, const Component& b) {
+    const float dx = std::max({0.0f, a.min.x - b.max.x, b.min.x - a.max.x});
+    const float dz = std::max({0.0f, a.min.z - b.max.z, b.min.z - a.max.z});
+    return std::hypot(dx, dz);
+}
+
+}  // namespace
+
+// A body's pieces (split by an occluder, a hand in front) lie within an arm's length
+// of its main piece, the one reaching highest (the head's): a piece farther from it is
+// something the person left (a box put down and walked away from), no longer theirs.
+void UserTracks::releaseFarPieces(const Segmentation& segments) {
+    const int componentCount = segments.componentCount();
+    std::array<int, kMaxTracks> main;
+    main.fill(-1);
+    for (int c = 0; c < componentCount; ++c) {
+        releasedFrom_[c] = -1;
+        const int t = assigned_[c];
+        if (t >= 0 && (main[t] < 0 || segments.component(c).max.y > segments.component(main[t]).max.y)) main[t] = c;
+    }
+    for (int c = 0; c < componentCount; ++c) {
+        const int t = assigned_[c];
+        if (t < 0 || main[t] == c || gapAcross(segments.component(c), segments.component(main[t])) <= kMaxPieceGapMm)
+            continue;
+        assigned_[c] = -1;
+        releasedFrom_[c] = t;
+    }
+}
+
 // Loose pieces beside a body join it; person-sized new pieces start candidates.
 void UserTracks::startCandidates(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor) {
     const int componentCount = segments.componentCount();
@@ -214,7 +248,8 @@ void UserTracks::startCandidates(const DepthCells& cells, const Segmentation& se
             float bestDistance = kLimbAttachMm;
             for (int t = 0; t < kMaxTracks; ++t) {
                 const Track& track = tracks_[t];
-                if (!track.active() || (personsPlace && !track.isUser()) || (track.shape.cells == 0 && !personsPlace))
+                if (!track.active() || t == releasedFrom_[c] || (personsPlace && !track.isUser()) ||
+                    (track.shape.cells == 0 && !personsPlace))
                     continue;
                 const int margin = 10;
                 if (track.shape.cells > 0 &&

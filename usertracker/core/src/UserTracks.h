@@ -3,8 +3,10 @@
 //
 // A track follows one body from frame to frame by the cells it covered in the
 // previous frame: every piece goes to the track it overlaps, pieces of one body
-// split by an occluder stay together, and a piece covering two people (side by
-// side, or passing) is shared out cell by cell to the nearer of them.
+// split by an occluder stay together (but a piece more than an arm's length from
+// the body's main piece is let go: something the person put down and walked away
+// from), and a piece covering two people (side by side, or passing) is shared out
+// cell by cell to the nearer of them.
 //
 // Each track lives through these states:
 //   candidate  a person-sized piece; it becomes a user once it has shown a person's
@@ -83,6 +85,7 @@ public:
 
 private:
     void matchPieces(const Segmentation& segments, uint64_t timestampUs, std::array<bool, kMaxTracks>& matched);
+    void releaseFarPieces(const Segmentation& segments);
     void startCandidates(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor);
     static bool isPersonSized(const Component& shape, int cellRows);
     bool isPersonSized(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor,
@@ -104,6 +107,7 @@ private:
     std::vector<uint8_t> previous_;
     std::array<int, kMaxComponents> assigned_;
     std::array<uint32_t, kMaxComponents> shared_;
+    std::array<int, kMaxComponents> releasedFrom_;  // the track a piece was let go by this frame, or -1
     std::vector<int> cellList_;                    // cells grouped by track
     std::array<int, kMaxTracks + 1> cellStart_{};  // offsets into cellList_
     PersonEvidence evidence_;

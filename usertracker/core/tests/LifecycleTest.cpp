@@ -4,6 +4,7 @@
 // behind does not stay one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,24 +129,46 @@ TEST_P(IdQuarantine, FreedIdIsNotHandedOutAgainWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(FramesAfterTheLoss, IdQuarantine, ::testing::Values(0, 1, 15, 28));
 
-// A person carries a box in, puts it down and walks out: the box is not a user, and
-// the person's user is lost once the person has left.
+// A person carries a box in from the left, puts it down beside the feet and walks out
+// to the left again.
+constexpr int kBoxPutDown = 60, kCarrierLeaves = 75;
+
+Scene boxCarriedInAndLeft(int f, bool withPerson = true) {
+    Scene s;
+    const float x = f < kCarrierLeaves ? std::min(-2800.0f + 60.0f * f, 0.0f) : -60.0f * (f - kCarrierLeaves);
+    if (x > -2800 && withPerson) s.people.push_back(person(x, 2600));
+    if (f < kBoxPutDown) fixture::addAll(s, fixture::carriedBox(x, 2600, kFloor, true));
+    else fixture::addAll(s, fixture::carriedBox(320, 2600, kFloor, false));
+    return s;
+}
+
+// The box is not a user, and the person's user is lost once the person has left.
 TEST(Lifecycle, BoxLeftBehindIsNotAUser) {
     Harness h({}, false);
-    constexpr int kPutDown = 60, kLeaves = 75;
-    auto scene = [](int f) {
-        Scene s;
-        // In from the left, the box put down beside the feet, out to the left again.
-        const float x = f < kLeaves ? std::min(-2800.0f + 60.0f * f, 0.0f) : -60.0f * (f - kLeaves);
-        if (x > -2800) s.people.push_back(person(x, 2600));
-        if (f < kPutDown) fixture::addAll(s, fixture::carriedBox(x, 2600, kFloor, true));
-        else fixture::addAll(s, fixture::carriedBox(320, 2600, kFloor, false));
-        return s;
-    };
-    for (int f = 0; f < kLeaves + 8 * kFps; ++f) h.step(scene(f));
+    for (int f = 0; f < kCarrierLeaves + 8 * kFps; ++f) h.step(boxCarriedInAndLeft(f));
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 1);
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::LostUser), 1);
     EXPECT_TRUE(h.tracker().users().empty());
+}
+
+// Once the person is out of the image, no pixel is a user's: the user did not stay on
+// the box the person walked away from.
+TEST(Lifecycle, BoxLeftBehindIsNobodysOnceThePersonHasGone) {
+    Harness h({}, false);
+    const usertracker::CameraModel& camera = h.camera();
+    std::vector<uint16_t> with(static_cast<size_t>(camera.width) * camera.height), without(with.size());
+    int checked = 0;
+    for (int f = 0; f < kCarrierLeaves + 4 * kFps; ++f) {
+        h.step(boxCarriedInAndLeft(f));
+        if (f < kCarrierLeaves) continue;
+        boxCarriedInAndLeft(f).render(camera, with.data());
+        boxCarriedInAndLeft(f, false).render(camera, without.data());
+        if (with != without) continue;  // the person is still in view
+        ++checked;
+        const uint16_t* labels = h.tracker().labels();
+        ASSERT_EQ(std::count_if(labels, labels + with.size(), [](uint16_t id) { return id != 0; }), 0) << "frame " << f;
+    }
+    EXPECT_GT(checked, 2 * kFps);
 }
 
 }  // namespace

@@ -100,10 +100,12 @@ void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Sk
                 supported = isMember_[c] && cells.depth(c) >= front - kNearbyMm && cells.depth(c) <= back + kNearbyMm;
             }
         // Near the body's surface but not on it (an elbow placed beside or behind the
-        // arm), or behind a nearer part of the body: inferred at most. Else not seen.
+        // arm), behind a nearer part of the body, or nearer than the sensor reads (a
+        // fist held at it, placed on from its forearm): inferred at most. Else not seen.
         const uint16_t d = cells.depth(centre);
         const bool behindItsOwnBody = isMember_[centre] && d != 0 && d < front;
-        e.confidence = supported || behindItsOwnBody ? std::min(e.confidence, kInferred) : 0.0f;
+        const bool tooNearToRead = d == 0 && front < kNearestReadingMm;
+        e.confidence = supported || behindItsOwnBody || tooNearToRead ? std::min(e.confidence, kInferred) : 0.0f;
         if (e.confidence == 0) e.orientationConfidence = 0;
     }
 }

@@ -14,6 +14,9 @@ constexpr float kShoulderOverHead = 2.0f;  // the outline this many heads wide: 
 constexpr float kSameSurfaceMm = 80.0f;    // a larger depth step ends the outline (a hand in front)
 constexpr int kMaxGap = 1;                 // grid columns without the body the outline may bridge
 constexpr int kSearchColumns = 4;          // for the outline's start around last row's middle
+// The outline at the image's top at most this share of the head's width: the crown
+// grazes the edge (at most about 0.3 of the head's half width lies above the image).
+constexpr float kGrazingChordShare = 0.7f;
 
 // Walks from `node` along its grid row while the surface goes on; returns the last node reached.
 int runEnd(const BodyGraph& g, int node, int direction) {
@@ -40,6 +43,13 @@ int startIn(const BodyGraph& g, int gx, int gy) {
     return -1;
 }
 
+// Width of the body's outline through `node`'s grid row.
+float rowWidth(const BodyGraph& g, int node, int* middleColumn) {
+    const int left = runEnd(g, node, -1), right = runEnd(g, node, 1);
+    *middleColumn = (g.gridX(left) + g.gridX(right)) / 2;
+    return std::fabs(g.point(right).x - g.point(left).x);
+}
+
 }  // namespace
 
 ShoulderLine findShoulderLine(const BodyGraph& graph, const float* heights, int headNode) {
@@ -49,10 +59,8 @@ ShoulderLine findShoulderLine(const BodyGraph& graph, const float* heights, int 
     for (int gy = graph.gridY(headNode); gy < graph.gridHeight(); ++gy) {
         const int start = startIn(graph, column, gy);
         if (start < 0) break;  // the outline ends: no body below the head in view
-        const int left = runEnd(graph, start, -1), right = runEnd(graph, start, 1);
-        const float width = std::fabs(graph.point(right).x - graph.point(left).x);
+        const float width = rowWidth(graph, start, &column);
         const float drop = top - heights[start];
-        column = (graph.gridX(left) + graph.gridX(right)) / 2;
         if (drop > kMaxDropMm) break;
         if (drop < kHeadRowsMm) {
             line.headWidth = std::max(line.headWidth, width);
@@ -63,6 +71,24 @@ ShoulderLine findShoulderLine(const BodyGraph& graph, const float* heights, int 
         }
     }
     return line;
+}
+
+float crownAboveImage(const BodyGraph& graph, const float* heights, int topNode) {
+    const float top = heights[topNode];
+    int column = graph.gridX(topNode);
+    const float chord = rowWidth(graph, topNode, &column);
+    float headWidth = 0;
+    for (int gy = graph.gridY(topNode) + 1; gy < graph.gridHeight(); ++gy) {
+        const int start = startIn(graph, column, gy);
+        if (start < 0 || top - heights[start] > kHeadRowsMm) break;
+        const float width = rowWidth(graph, start, &column);
+        if (headWidth > 0 && width > kShoulderOverHead * headWidth) break;  // the shoulders
+        headWidth = std::max(headWidth, width);
+    }
+    if (headWidth <= 0 || chord > kGrazingChordShare * headWidth) return -1;
+    // A round crown of the head's half width: the chord lies this far below its top.
+    const float halfWidth = 0.5f * headWidth, halfChord = 0.5f * chord;
+    return halfWidth - std::sqrt(halfWidth * halfWidth - halfChord * halfChord);
 }
 
 }  // namespace usertracker

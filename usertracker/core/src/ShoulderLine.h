@@ -17,4 +17,11 @@ struct ShoulderLine {
 // heights: per node, mm above the floor (or any level reference). headNode: the top of the head.
 ShoulderLine findShoulderLine(const BodyGraph& graph, const float* heights, int headNode);
 
+// A head whose top lies on the image's top rows: its crown is round, so a narrow
+// outline there (against the head's width below) is the crown grazing the edge, and
+// the part above the image follows from the chord's width. Returns the mm of head
+// above the highest node seen, or -1 when the outline there is too wide (the head is
+// cut, its top unknown). topNode: the head's highest node.
+float crownAboveImage(const BodyGraph& graph, const float* heights, int topNode);
+
 }  // namespace usertracker

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BodySides.h"
+#include "LimbLine.h"
 #include "VecMath.h"
 
 namespace usertracker {
@@ -18,6 +19,7 @@ constexpr float kTrunkHalfWidthShare = 0.085f;
 constexpr float kInFrontOfTrunkMm = 120.0f;
 constexpr float kHeadRegionShare = 0.12f;
 constexpr int kTopRows = 3;
+constexpr int kTopNodeRows = 2;  // the body graph's rows over those cells (2x2 cells a node)
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
@@ -27,6 +29,8 @@ constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around
 constexpr float kStepMm = 60.0f;              // a depth step ends a limb's path
 constexpr int kFootEdgeMargin = 1;  // grid steps: a leg's end this near the image's bottom goes on below it
 constexpr float kSoleShare = 0.08f;  // of the height: a foot's lowest point at most this above the floor
+// An arm's readings that end this near the sensor's near limit may stop short of the hand.
+constexpr float kNearLimitMarginMm = 50.0f;
 constexpr float kArmReachedShare = 0.9f;  // of the arm's length from the shoulder: the hand
 constexpr float kHandReachShare = 1.1f;   // of the arm's length: the farthest a hand lies from its shoulder
 // Joints lie behind the visible surface, by a share of the height.
@@ -303,6 +307,11 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     // Torso: the surface around the seed between shoulders and hips.
     const Vec3 seedPoint = graph_.point(seed);
     const float seedHeight = heights_[seed];
+    // The head's part above the image when its top lies on the image's top rows: 0
+    // below them, -1 when cut there more than its crown's round shape tells.
+    auto crownAbove = [&](int node) {
+        return graph_.gridY(node) < kTopNodeRows ? crownAboveImage(graph_, heights_.data(), node) : 0.0f;
+    };
     // Head: a high extremity near the vertical through the torso.
     int head = -1;
     float headScore = 1e30f;
@@ -311,7 +320,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         const float lateral = std::hypot(x.point.x - seedPoint.x, x.point.z - seedPoint.z);
         if (x.height < seedHeight + 0.12f * H || lateral > kHeadMaxLateralShare * H + 100.0f) continue;
         if (x.geodesicMm > kHeadMaxReachShare * H) continue;  // a hand held up beside the head
-        if (graph_.atImageEdge(x.node)) continue;              // the body goes on beyond the image
+        // The body goes on beyond the image, unless only the head's crown grazes its top.
+        if (graph_.atImageEdge(x.node) && crownAbove(x.node) < 0) continue;
         const float score = lateral - x.height;  // the highest near the trunk's vertical
         if (score < headScore) {
             headScore = score;
@@ -319,11 +329,13 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         }
     }
     float headTop;
+    const float crown = head >= 0 ? crownAbove(extremities_[head].node) : 0.0f;
+    const bool crownGrazesTop = head >= 0 && crown >= 0 && graph_.gridY(extremities_[head].node) < kTopNodeRows;
     if (head >= 0) {
-        headTop = extremities_[head].height;
+        headTop = extremities_[head].height + std::max(crown, 0.0f);
         view.headFound = true;
         const ShoulderLine line = findShoulderLine(graph_, heights_.data(), extremities_[head].node);
-        view.shoulderDrop = line.found ? line.drop : 0;
+        view.shoulderDrop = line.found ? line.drop + std::max(crown, 0.0f) : 0;
     } else {
         headTop = -1e30f;  // the highest point near the torso's vertical
         for (int k = 0; k < n; ++k) {
@@ -333,9 +345,9 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     }
     view.top = headTop;
     // Cut at the top: the image's first rows (the very first may hold no readings)
-    // cross the body near the head's vertical.
+    // cross the body near the head's vertical, more than a grazing crown.
     const Vec3 headColumn = head >= 0 ? extremities_[head].point : seedPoint;
-    for (int k = 0; k < count && !view.cutAtTop; ++k) {
+    for (int k = 0; k < count && !view.cutAtTop && !crownGrazesTop; ++k) {
         if (members[k] >= kTopRows * cells.width()) break;  // members are in image order: top rows first
         view.cutAtTop = std::fabs(cells.point(members[k]).x - headColumn.x) < 0.1f * H;
     }
@@ -469,9 +481,17 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             // the body in depth) shows its front, and the centre lies behind it.
             const int along = nodeAlongPath(x.node, tip, 2 * body.handCentre);
             Vec3 hand;
+            LimbOnLine cutArm;
             if (along >= 0) {
                 const Vec3 towardsArm = normalized(graph_.point(along) - tip, up * -1.0f);
                 hand = behind(tip + towardsArm * body.handCentre, kHandDepthShare * H);
+                // Readings that end at the sensor's near limit: the forearm goes on
+                // nearer, unseen; the hand lies on its line, an arm's lengths out.
+                if (tip.z < kNearestReadingMm + kNearLimitMarginMm) {
+                    cutArm = limbOnLine(shoulder, behind(tip, kLimbDepthShare * H), towardsArm, body.upperArm,
+                                        body.forearm, body.handCentre);
+                    if (cutArm.found) hand = cutArm.end;
+                }
             } else {
                 const Vec3 front = centroidNear(graph_.point(nearestInDepth(x.point, kEndOnRadiusShare * H)),
                                                 kTipSmoothingShare * H);
@@ -495,6 +515,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             const bool straight = distance(shoulder, hand) >= kStraightShare * (body.upperArm + body.forearm);
             set(s, elbowJoints[side], solveMiddle(shoulder, hand, body.upperArm, body.forearm, bend),
                 onArm || straight ? 1.0f : 0.5f);
+            if (cutArm.found) set(s, elbowJoints[side], cutArm.middle, 0.5f);
         } else {
             // Not seen apart from the body: the arm hangs at the side, a little out.
             const Vec3 elbow = shoulder - up * body.upperArm + outward * (0.026f * H);

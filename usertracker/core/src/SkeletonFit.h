@@ -20,6 +20,10 @@
 
 namespace usertracker {
 
+// The sensor reads nothing nearer than this (the near end of a structured-light
+// depth sensor's working range): a body part nearer shows no readings.
+constexpr float kNearestReadingMm = 500.0f;
+
 struct BodyView {
     float top = 0;            // top of the head above the floor (mm)
     float bottom = 0;         // lowest visible point above the floor

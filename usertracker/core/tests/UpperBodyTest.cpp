@@ -135,6 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "duration 1.6\nseed 4\nsensor height 1350\nroom width 5000 depth 4500 height 2600\nperson p height 1700\n"
                         "key p 0 pos 100 1250 face 0 left 65 85 95 85 right 50 90 100 90\n",
                         true, 0, 45, 50, 70},
+        // About 1 m away, the sensor a little below head height: the crown of the head
+        // grazes the image's top; a hand in front of the chest.
+        PartialViewCase{"CrownGrazingTheImageTop",
+                        "duration 1.6\nseed 12\nsensor height 1280\nroom width 5000 depth 4500 height 2600\nperson p height 1700\n"
+                        "key p 0 pos -50 1000 face 0 right front\n",
+                        true, 0, 45, 50, 70},
+        // Fists held out at shoulder height, nearer than the sensor reads: the
+        // forearms' readings stop short of the hands.
+        PartialViewCase{"FistsNearerThanTheSensorReads",
+                        "duration 1.6\nseed 13\nsensor height 1400\nroom width 5000 depth 4500 height 2600\nperson p height 1750\n"
+                        "key p 0 pos 40 1000 face 0 left 80 90 95 90 right 80 85 95 90\n",
+                        true, 0, 45, 50, 70},
         // Arms out, fists towards the sensor near the image's sides; one hand raised
         // beside the head, the other fist forward.
         PartialViewCase{"ArmsOutFistsForward",

@@ -277,7 +277,7 @@ void UserTracks::startCandidates(const DepthCells& cells, const Segmentation& se
     }
 }
 
-// Every cell to its track; each track's shape, and how much of it moved.
+// Every cell to its track; each track's shape, and how much of it moved nearer.
 void UserTracks::labelCells(const DepthCells& cells, const Segmentation& segments) {
     for (Track& t : tracks_) {
         t.shape = Component{};
@@ -300,7 +300,7 @@ void UserTracks::labelCells(const DepthCells& cells, const Segmentation& segment
         Component& shape = tracks_[t].shape;
         shape.include(p, cx, cy, size * size);
         if (cx == 0 || cx == w - 1 || cy == 0) ++shape.borderCells;
-        if (before[i] != 0 && std::fabs(p.z - before[i]) > BackgroundModel::marginMm(p.z))
+        if (before[i] != 0 && p.z + BackgroundModel::marginMm(p.z) < before[i])
             tracks_[t].movingAreaMm2 += size * size;
     }
 }

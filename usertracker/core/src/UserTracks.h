@@ -48,7 +48,8 @@ struct Track {
     Vec3 head;                // the last head seen (when headKnown)
     Vec3 com, velocity;       // velocity in mm per frame
     Component shape;          // this frame's cells (cells == 0 when unseen)
-    float movingAreaMm2 = 0;  // of this frame's cells, those whose depth changed clearly
+    float movingAreaMm2 = 0;  // of this frame's cells, those clearly nearer than last frame (something
+                              // arrived; what turned farther may be background uncovered behind it)
     bool headKnown = false;
     bool splitOff = false;    // started from a second head in another track's cells
 

@@ -171,6 +171,29 @@ TEST(Lifecycle, BoxLeftBehindIsNobodysOnceThePersonHasGone) {
     EXPECT_GT(checked, 2 * kFps);
 }
 
+
+// The wall above the floor had no reading in a strip reaching the image's top (the
+// sensor's shadow, never seen); an arm sweeps across it and uncovers it column by
+// column. Uncovered background is not something moving: it never becomes a user.
+TEST(Lifecycle, WallUncoveredBehindAMovingArmIsNotAUser) {
+    Harness h({}, false);
+    const usertracker::CameraModel& camera = h.camera();
+    std::vector<uint16_t> room(static_cast<size_t>(camera.width) * camera.height), frame(room.size());
+    Scene{}.render(camera, room.data());
+    // The strip reaches from the image's top to 0.9 m above the floor on the wall.
+    constexpr int kLeft = 240, kWidth = 160, kRows = 250, kStep = 10, kArmWidth = 20, kArmDepth = 1400, kSweepFrom = 60;
+    for (int f = 0; f < 150; ++f) {
+        frame = room;
+        const int swept = std::clamp((f - kSweepFrom) * kStep, 0, kWidth);  // columns uncovered so far
+        for (int y = 0; y < kRows; ++y)
+            for (int x = kLeft + swept; x < kLeft + kWidth; ++x) {
+                const bool arm = f >= kSweepFrom && x < kLeft + swept + kArmWidth;
+                frame[static_cast<size_t>(y) * camera.width + x] = arm ? kArmDepth : 0;
+            }
+        h.step(frame.data());
+        ASSERT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 0) << "frame " << f;
+    }
+}
 }  // namespace
 
 namespace {

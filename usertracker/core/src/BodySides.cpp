@@ -22,26 +22,109 @@ constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when th
 constexpr float kJumpMm = 300.0f;        // farther than this from last frame's end: another limb
 constexpr float kMiddleShare = 0.05f;    // of the height: an end this near the torso's middle has no side by position
 
+// Feet, in shares of the height. Toes pointing at the sensor reach about 0.056 in front
+// of the shin's surface and rise to about 0.04 above the floor; a heel seen from behind
+// reaches about 0.016. Probes at toe height, in front of the heel's reach, tell them apart.
+constexpr float kToeProbeReach[] = {0.035f, 0.043f, 0.05f};
+constexpr float kToeProbeHeight[] = {0.015f, 0.025f};
+constexpr float kHeelReachShare = 0.016f;
+constexpr int kProbeVerdict = 4;         // of the six probes agreeing give a foot's verdict
+constexpr float kOccluderShare = 0.06f;  // a reading this much nearer: something in front of the foot
+// The sensor's depth step at depth z is z * z * this (an eighth of a pixel of disparity
+// over a 75 mm baseline at a 580 px focal length). A probe tells toes from none only where
+// the two readings differ by more than one and a half steps.
+constexpr float kDepthStepPerSquareMm = 2.9e-6f;
+constexpr float kResolvedSteps = 1.5f;
+constexpr float kFeetApartShare = 0.06f;  // feet side by side: this far apart across the view,
+constexpr float kFeetAcrossRatio = 1.5f;  // and more across than in depth
+constexpr float kFrontalSlope = 0.5f;     // the trunk's surface within ~25 degrees of square to the sensor
+constexpr float kFeetVoteFade = 0.95f;    // per frame: the feet's verdicts of the last second or so count
+// Toes seen, or both feet without toes, in about four frames more than not turn the facing.
+constexpr float kTurnTowardsVotes = 3.5f, kTurnAwayVotes = 3.5f;
+
 JointEstimate& at(Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 const JointEstimate& at(const Skeleton& s, Joint j) { return s[static_cast<int>(j)]; }
 
+enum class ToeView { Unknown, Toes, NoToes };
+
+// Probes where a toe pointing at the sensor would be seen, in front of the shin's surface
+// along `forward` (square to the trunk, on the sensor's side). With a toe there, the
+// probe's ray ends at it; without, it passes on to the heel or to the floor, whichever
+// comes first.
+ToeView toesSeen(const DepthCells& cells, const Plane& floor, const Vec3& shin, const Vec3& forward, float height) {
+    const float step = kDepthStepPerSquareMm * shin.z * shin.z;
+    const Vec3& up = floor.normal;
+    int hits = 0, misses = 0;
+    for (float reach : kToeProbeReach)
+        for (float rise : kToeProbeHeight) {
+            Vec3 probe = shin + forward * (reach * height);
+            probe = probe + up * (rise * height - floor.height(probe));
+            const Vec3 ray = normalized(probe, {0, 0, 1});
+            const float descent = -dot(ray, up), recession = -dot(ray, forward);  // per mm along the ray
+            if (descent <= 0 || recession <= 0) continue;
+            const float toFloor = rise * height / descent;
+            const float toHeel = (reach - kHeelReachShare) * height / recession;
+            const float empty = std::min(toFloor, toHeel);  // how far beyond the probe the ray ends without a toe
+            if (empty < kResolvedSteps * step) continue;
+            const int cell = cells.cellOf(probe);
+            if (cell < 0 || cells.depth(cell) == 0) continue;
+            const float beyond = length(cells.point(cell)) - length(probe);
+            if (beyond < -kOccluderShare * height) continue;
+            if (beyond > 0.5f * empty) ++misses;
+            else ++hits;
+        }
+    if (hits >= kProbeVerdict) return ToeView::Toes;
+    if (misses >= kProbeVerdict) return ToeView::NoToes;
+    return ToeView::Unknown;
+}
+
 }  // namespace
 
-// Standing with the back turned, nothing shows a turn round: the facing holds. A walk
+// Seen from the side the shins stand one behind the other, or the trunk's surface
+// slopes away: then toes point across the view and say nothing here.
+FeetEvidence feetEvidence(const DepthCells& cells, const Plane& floor, const Vec3 shins[2], float height,
+                          float trunkSlope) {
+    FeetEvidence e;
+    const Vec3 apart = shins[0] - shins[1];
+    if (std::fabs(apart.x) < kFeetApartShare * height || std::fabs(apart.x) < kFeetAcrossRatio * std::fabs(apart.z) ||
+        std::fabs(trunkSlope) > kFrontalSlope)
+        return e;
+    // Toes and heels lie square to the trunk's surface (z = slope * x + b).
+    const Vec3 square{trunkSlope, 0, -1};
+    const Vec3 forward = normalized(square - floor.normal * dot(square, floor.normal), {0, 0, -1});
+    for (int k = 0; k < 2; ++k) {
+        const ToeView v = toesSeen(cells, floor, shins[k], forward, height);
+        e.toes += v == ToeView::Toes;
+        e.noToes += v == ToeView::NoToes;
+    }
+    return e;
+}
+
+// Standing with the back turned, the facing holds until the feet show a turn. A walk
 // straight against the way faced is stepping back (away from the screen, still facing
 // it): the facing holds too. Found walking, a person faces the walk whichever way it
 // goes (walking in away from the sensor: the back turned). The walk is the centre of
 // mass's motion over about half a second: a limb joining or leaving the body's pieces
 // moves it for a frame only.
-void Facing::update(const Vec3& velocityPerFrame, float dtSeconds) {
+// Standing, the feet turn the facing round once they clearly and steadily say so; the
+// first frames' guess (towards the sensor) is so corrected within a few frames.
+void Facing::update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvidence& feet) {
     walk_ = lerp(walk_, Vec3{velocityPerFrame.x, 0, velocityPerFrame.z}, kWalkSmoothing);
     const float speed = length(walk_) / std::max(dtSeconds, 1e-3f);
     const bool walking = speed > kWalkingMmPerS;
     const Vec3 walkDirection = walking ? walk_ * (1.0f / length(walk_)) : Vec3{0, 0, -1};
     const bool firstSight = frames_ < kFirstSightFrames;
     frames_ = walking ? kFirstSightFrames : frames_ + 1;
+    const int vote = feet.toes > 0 && feet.noToes == 0 ? 1 : feet.noToes == 2 ? -1 : 0;
+    feetVotes_ = walking ? 0.0f : kFeetVoteFade * feetVotes_ + static_cast<float>(vote);
     if (walking && firstSight) {
         direction_ = walkDirection;
+        return;
+    }
+    const bool away = direction_.z > 0;
+    if (away ? feetVotes_ > kTurnTowardsVotes : feetVotes_ < -kTurnAwayVotes) {
+        direction_ = direction_ * -1.0f;
+        feetVotes_ = 0;
         return;
     }
     if (walking && dot(walkDirection, direction_) < kBackwardsDot) return;

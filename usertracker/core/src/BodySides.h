@@ -3,19 +3,36 @@
 // and right ones.
 //
 // Facing: people face where they walk; standing, they turn back to the sensor (the
-// screen). The torso's left follows from the way faced, refined by the slope of the
+// screen), and their feet show which way they stand: toes point the way a person
+// faces. The torso's left follows from the way faced, refined by the slope of the
 // trunk's surface while facing the sensor. Limb ends keep their sides by continuity
 // with last frame's ends; when the torso's left reversed since the last fit, last
 // frame's ends are renamed first.
+#include "DepthCells.h"
+#include "FloorPlane.h"
 #include "usertracker/Types.h"
 
 namespace usertracker {
 
-// The way a person faces, from the walk, followed per user.
+// What a body's standing feet show of the way it faces, seen from the front or the back.
+struct FeetEvidence {
+    int toes = 0;    // feet whose toes reach out towards the sensor
+    int noToes = 0;  // feet with nothing in front of the shin where such toes would show
+};
+
+// The feet's evidence, from each shin's surface just above its foot (the feet of a body
+// standing on the known floor). None unless the feet stand side by side across the view
+// and the trunk is seen from the front or the back (trunkSlope: its surface's slope in
+// depth, z = slope * x + b): seen from the side, toes point across the view.
+FeetEvidence feetEvidence(const DepthCells& cells, const Plane& floor, const Vec3 shins[2], float height,
+                          float trunkSlope);
+
+// The way a person faces, from the walk and from the feet, followed per user.
 class Facing {
 public:
-    // velocityPerFrame: the centre of mass's motion since the last frame (mm).
-    void update(const Vec3& velocityPerFrame, float dtSeconds);
+    // velocityPerFrame: the centre of mass's motion since the last frame (mm); feet: what
+    // the last fit's feet showed.
+    void update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvidence& feet);
     // Horizontal, (0, 0, -1) towards the sensor.
     const Vec3& direction() const { return direction_; }
 
@@ -23,6 +40,7 @@ private:
     Vec3 direction_{0, 0, -1};  // towards the sensor until the person walks
     int frames_ = 0;            // frames followed; a walk in the first ones decides the facing
     Vec3 walk_;                 // smoothed horizontal motion of the centre of mass, mm per frame
+    float feetVotes_ = 0;       // the feet's recent verdicts, fading: towards the sensor positive
 };
 
 // The torso's left (the person's own left, horizontal): from the way faced, or, facing

@@ -162,9 +162,7 @@ Vec3 SkeletonFitter::centroidNear(const Vec3& tip, float radiusMm) const {
     return n > 0 ? sum * (1.0f / n) : tip;
 }
 
-Vec3 SkeletonFitter::ankleAbove(const Extremity& foot, const BodyMeasures& body) const {
-    // The shin just above the foot, behind its surface, at ankle height above the sole.
-    const float H = body.height;
+bool SkeletonFitter::shinSurfaceAbove(const Extremity& foot, float H, Vec3& surface) const {
     const float low = foot.height + 0.05f * H, high = foot.height + 0.12f * H;
     Vec3 sum;
     int n = 0;
@@ -175,8 +173,17 @@ Vec3 SkeletonFitter::ankleAbove(const Extremity& foot, const BodyMeasures& body)
         sum = sum + p;
         ++n;
     }
-    const Vec3 shin = n > 0 ? behind(sum * (1.0f / n), kShinDepthShare * H)
-                            : behind(centroidNear(foot.point, kTipRadiusShare * H), kFootDepthShare * H);
+    if (n > 0) surface = sum * (1.0f / n);
+    return n > 0;
+}
+
+Vec3 SkeletonFitter::ankleAbove(const Extremity& foot, const BodyMeasures& body) const {
+    // The shin just above the foot, behind its surface, at ankle height above the sole.
+    const float H = body.height;
+    Vec3 surface;
+    const Vec3 shin = shinSurfaceAbove(foot, H, surface)
+                          ? behind(surface, kShinDepthShare * H)
+                          : behind(centroidNear(foot.point, kTipRadiusShare * H), kFootDepthShare * H);
     // A foot on the floor lost its sole to the floor's tolerance: the sole is the floor then.
     const float sole = foot.height > floorToleranceMm(foot.point.z) + 20.0f ? foot.height : 0.0f;
     return shin + floorUp_ * ((sole + body.ankleHeight) - heightOf(shin));
@@ -226,6 +233,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     previous_ = continuing ? previousFit->skeleton : Skeleton{};
     out.valid = false;
     out.view = BodyView{};
+    out.feet = FeetEvidence{};
     graph_.build(cells, members, count);
     if (graph_.nodeCount() < kMinNodes) return;
     for (int k = 0; k < count; ++k) isMember_[members[k]] = 1;
@@ -272,6 +280,17 @@ void SkeletonFitter::fitMarked(const DepthCells& cells, const int* members, int 
         return;
     out.view = view0;
     solve(cells, members, count, body, nearestNode(mean), out);
+}
+
+FeetEvidence SkeletonFitter::standingFeet(const DepthCells& cells, const int feet[2], float height,
+                                          float trunkSlope) const {
+    Vec3 shins[2];
+    for (int k = 0; k < 2; ++k) {
+        if (!floorKnown_ || feet[k] < 0) return FeetEvidence{};
+        const Extremity& x = extremities_[feet[k]];
+        if (x.height > kSoleShare * height || !shinSurfaceAbove(x, height, shins[k])) return FeetEvidence{};
+    }
+    return feetEvidence(cells, floorPlane_, shins, height, trunkSlope);
 }
 
 bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body,
@@ -450,6 +469,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     nameSides(ends.data(), feet,
               {Joint::LeftFoot, Joint::RightFoot, at(s, Joint::LeftHip).position, at(s, Joint::RightHip).position},
               frame, previous_, footSide);
+
+    out.feet = standingFeet(cells, footSide, H, slope);
 
     const Joint handJoints[2] = {Joint::LeftHand, Joint::RightHand};
     const Joint elbowJoints[2] = {Joint::LeftElbow, Joint::RightElbow};

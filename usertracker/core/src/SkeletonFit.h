@@ -14,6 +14,7 @@
 
 #include "BodyGraph.h"
 #include "BodyMeasures.h"
+#include "BodySides.h"
 #include "DepthCells.h"
 #include "FloorPlane.h"
 #include "ShoulderLine.h"
@@ -39,6 +40,7 @@ struct BodyView {
 struct BodyFit {
     Skeleton skeleton;
     BodyView view;
+    FeetEvidence feet;  // what standing feet show of the way faced
     bool valid = false;
 };
 
@@ -81,6 +83,10 @@ private:
     int nearestNode(const Vec3& target) const;
     Vec3 centroidNear(const Vec3& tip, float radiusMm) const;
     Vec3 ankleAbove(const Extremity& foot, const BodyMeasures& body) const;
+    // What the feet (extremities, -1 when absent) show of the way faced, when both stand on the floor.
+    FeetEvidence standingFeet(const DepthCells& cells, const int feet[2], float height, float trunkSlope) const;
+    // The visible surface of the shin just above a foot; false when none shows.
+    bool shinSurfaceAbove(const Extremity& foot, float height, Vec3& surface) const;
     // The node nearest to the sensor within the radius (around itself when alone).
     int nearestInDepth(const Vec3& around, float radiusMm) const;
     // No node within the radius lies clearly farther from the seed.

@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"SteppingBack", "key p 0 pos 0 2200 face 0\nkey p 0.6 pos 0 2200\nkey p 2 pos 0 3000\n", 40, 60, 90},
         // Walking in with the back to the sensor, then standing so: the person's left is on the image's left.
         PoseCase{"BackTurned", "key p 0 pos 0 1800 face 180\nkey p 1 pos 0 2600\n", 40, 90, 90},
+        // Standing with the back turned from the start; walking in so and turning round to
+        // the sensor: the feet (toes in front of the shins or none) tell which way the person stands.
+        PoseCase{"StandingWithTheBackTurned", "key p 0 pos 300 2600 face 180\n", 40, 90, 90},
+        PoseCase{"TurningRoundToTheSensor",
+                 "key p 0 pos 0 2400 face 180\nkey p 0.6 pos 0 3000\nkey p 0.7 face 180\nkey p 1 face 0\n", 40, 60,
+                 90},
         PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
         // Walking across, the far arm swings in and out behind the body: its hand is
         // often only inferred.

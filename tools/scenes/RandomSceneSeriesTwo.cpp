@@ -28,10 +28,14 @@ const char* familyOf(Theme t) {
 
 constexpr double kDegToRad = 3.14159265358979 / 180;
 constexpr int kSofaHipsFromBack = 440;   // a seated person's hips, from the seat's back edge
+constexpr int kCarryFloorSeen = 2000;    // a carried box is put down where the floor is in view
+constexpr int kCarryFarthest = 3000;     // near enough to walk in and out again in 8 s
+constexpr int kBoxBeforeCarrier = 450;   // a box put down stands this far in front of the carrier, or less
+constexpr int kStepToSeat = 350;         // where a person turns before sitting down, from the hips' place
 constexpr int kHeadMargin = 60;          // the top of the head at least this far inside the view
 constexpr int kShoulderHalf100 = 13;     // half the shoulders' width, hundredths of the height
-constexpr int kWideRoom = 6600;           // wide enough to step out of the view beside it
-constexpr int kReEnterFarthest = 2800;    // near enough to walk out and back in 8 s
+constexpr int kWideRoom = 6600;          // wide enough to step out of the view beside it
+constexpr int kReEnterFarthest = 2800;   // near enough to walk out and back in 8 s
 constexpr const char* kFists = "40 90 90 90";      // fists held towards the sensor
 constexpr const char* kArmsOut = "90 0 90 0";      // arms stretched out to the sides
 constexpr const char* kTyping = "25 90 80 90";     // forearms forward over a desk
@@ -68,10 +72,13 @@ private:
 
     // ---- the sensor ----
     // Anywhere from 0.5 to 1.8 m, pitched down (less when low) or a little up.
-    void anySensor(int minBlank = 0) {
+    // With floorAt, pitched down enough to see the floor from floorAt on.
+    void anySensor(int minBlank = 0, int floorAt = 0) {
         sensorHeight_ = rng_.range(kMinSensorHeight, kMaxSensorHeight) / 10 * 10;
         const int maxPitch = std::clamp(4 + (sensorHeight_ - kMinSensorHeight) * 16 / 600, 4, kMaxPitch);
-        sensor(rng_.range(-6, maxPitch), minBlank);
+        const double floorDown = std::atan2(double(sensorHeight_), double(floorAt)) - kHalfViewUp;
+        const int least = floorAt > 0 ? int(std::ceil(floorDown / kDegToRad)) : -6;
+        sensor(rng_.range(least, std::max(least, maxPitch)), minBlank);
     }
     void sensor(int pitch, int minBlank = 0) {
         const int blank = minBlank > 0 ? rng_.range(minBlank, kMaxBlankFrames)
@@ -92,6 +99,11 @@ private:
         const int above = height + kHeadMargin - sensorHeight_;
         const int z = room > 0.02 ? int(above / room) : farthest();
         return std::clamp(std::max(least, z), kNearest, farthest() - 100);
+    }
+    // The nearest z at which the floor is in view.
+    int floorSeenFrom() const {
+        const double down = kHalfViewUp + pitch_ * kDegToRad;
+        return down > 0.05 ? int(sensorHeight_ / std::tan(down)) : farthest();
     }
     bool spotSeeing(int height, int least, int* x, int* z) { return standingSpot(nearestSeeing(height, least), x, z); }
     int shoulderGap(int a, int b) { return (a + b) * kShoulderHalf100 / 100 + rng_.range(30, 60); }
@@ -303,21 +315,26 @@ private:
         if (rng_.chance(50)) bystander();
     }
 
-    // Walks in along the lane at laneZ in front of a seat, steps to it (the hips to
-    // `hips`), sits down facing `yaw`, and sometimes gets up and leaves again. `seatSpot`
-    // is what the seat takes, once the walk along the lane is placed.
+    // Walks in along the lane at laneZ in front of a seat, on to a step in front of it,
+    // turns, sits down (the hips to `hips`) facing `yaw`, and sometimes gets up and leaves
+    // again. `seatSpot` is what the seat takes, once the walk along the lane is placed.
     void sitDown(const std::string& who, Spot hips, int yaw, int seat, int laneZ, Spot seatSpot) {
         const double a = yaw * kDegToRad, fx = std::sin(a), fz = -std::cos(a);
         const int standX = hips.x + int(std::lround(fx * (hips.z - laneZ) / -fz));
-        const double ready = walkIn(who, standX, laneZ, rng_.range(0, 15) / 10.0);
+        const int frontX = hips.x + int(std::lround(fx * kStepToSeat)), frontZ = hips.z + int(std::lround(fz * kStepToSeat));
+        const std::string front = "pos " + n(frontX) + " " + n(frontZ), lane = "pos " + n(standX) + " " + n(laneZ);
+        const double step = std::hypot(double(frontX - standX), double(frontZ - laneZ)) / kWalkSpeed;
+        const double ready = walkIn(who, standX, laneZ, rng_.range(0, 15) / 10.0) + step;
+        key(who, ready, front);
         key(who, ready + 0.6, "face " + n(yaw) + " stand");
-        key(who, ready + 0.7, "pos " + n(standX) + " " + n(laneZ));
+        key(who, ready + 0.7, front);
         key(who, ready + 1.9, "pos " + n(hips.x) + " " + n(hips.z) + " sit " + n(seat));
         const double up = ready + 1.9 + rng_.range(15, 30) / 10.0;
-        if (up + 2 < duration_ && rng_.chance(60)) {
+        if (up + 2.5 < duration_ && rng_.chance(60)) {
             key(who, up, "sit " + n(seat));
-            key(who, up + 1.2, "pos " + n(standX) + " " + n(laneZ) + " stand");
-            walkOut(who, standX, laneZ, rng_.chance(50) ? 1 : -1, up + 1.4);
+            key(who, up + 1.2, front + " stand");
+            key(who, up + 1.2 + step, lane);
+            walkOut(who, standX, laneZ, rng_.chance(50) ? 1 : -1, up + 1.3 + step);
         }
         taken_.push_back(seatSpot);
         taken_.push_back({standX, laneZ, 400});
@@ -465,25 +482,29 @@ private:
     // standing in front of the known room; another may stand by.
     void carryLeft() {
         roomWidth_ = std::max(roomWidth_, kWideRoom);
-        anySensor();
+        anySensor(0, kCarryFloorSeen);
         const int height = rng_.chance(15) ? childHeight() : adultHeight();
-        farthestSpot_ = std::max(nearestSeeing(height, kNearest + 800) + 100, kReEnterFarthest);
+        const int nearest = std::max(nearestSeeing(height, kNearest + 800), floorSeenFrom() + kBoxBeforeCarrier);
+        farthestSpot_ = std::max(nearest + 100, kCarryFarthest);
         int x = 0, z = 0;
-        const bool placed = spotSeeing(height, kNearest + 800, &x, &z);
+        const bool placed = standingSpot(nearest, &x, &z);
         farthestSpot_ = 0;
         if (!placed) return;
         const int w = rng_.range(300, 600), h = rng_.range(250, 600), d = rng_.range(250, 450);
         // Put down in front of the carrier; written where it ends, clear of the walks.
-        line("box parcel at " + n(x) + " " + n(z - 450) + " size " + n(w) + " " + n(h) + " " + n(d) + " color " +
-             color(60, 220));
+        line("box parcel at " + n(x) + " " + n(z - kBoxBeforeCarrier) + " size " + n(w) + " " + n(h) + " " + n(d) +
+             " color " + color(60, 220));
         const std::string who = person(height);
-        const double arrive = walkIn(who, x, z, rng_.range(0, 10) / 10.0);
+        // In through the door nearer to the place and out through it again.
+        const int side = x < 0 ? -1 : 1, door = side * offView(z);
+        const double start = rng_.range(0, 5) / 10.0, arrive = start + std::abs(x - door) / double(kWalkSpeed);
+        key(who, start, "pos " + n(door) + " " + n(z) + " face " + n(-side * 90));
+        key(who, arrive, "pos " + n(x) + " " + n(z));
         const double put = std::max(arrive + 0.3, std::min(arrive + 1.0, duration_ - 3.0));
         key(who, put, "face " + n(rng_.range(-30, 30)));
         line("carry " + who + " parcel from 0 until " + t(std::max(put + 0.5, kMinCarrySeconds + 0.2)));
-        const double leave = std::max(put, kMinCarrySeconds) + 1.2;
-        walkOut(who, x, z, x < 0 ? -1 : 1, leave);
-        taken_.push_back({x, z - 450, 350});
+        walkOut(who, x, z, side, std::max(put, kMinCarrySeconds) + 1.2);
+        taken_.push_back({x, z - kBoxBeforeCarrier, 350});
         taken_.push_back({x, z, 350});
         if (rng_.chance(40)) bystander();
     }
@@ -492,6 +513,7 @@ private:
         static const char* const kinds[] = {"chair", "officechair", "table", "coatstand", "lamp",
                                             "plant", "box",         "sofa",  "armchair"};
         const int count = rng_.range(1, 4);
+        sightLines_ = true;
         for (int i = 0; i < count; ++i) piece(i == 0, kinds, std::size(kinds));
     }
 

@@ -132,6 +132,13 @@ void SceneWriter::gesture(const std::string& who, double from, const char* right
     if (back + 0.8 < duration_) emitKey(who, back + 0.8, "right down left down");
 }
 
+bool SceneWriter::hidesSomething(int x, int z, int radius) const {
+    const double at = std::atan2(double(x), double(z)), half = double(radius) / z;
+    for (const Spot& s : taken_)
+        if (s.z > z && std::abs(std::atan2(double(s.x), double(s.z)) - at) < half + double(s.radius) / s.z) return true;
+    return false;
+}
+
 void SceneWriter::piece(bool inView, const char* const* kinds, size_t kindCount) {
     const std::string kind = kinds[rng_.next() % kindCount];
     const int radius = kind == "table" ? 750 : kind == "box" ? 500 : kind == "sofa" ? 1150 : kind == "armchair" ? 550 : 380;
@@ -142,7 +149,7 @@ void SceneWriter::piece(bool inView, const char* const* kinds, size_t kindCount)
                    : rng_.range(std::max(1500, roomDepth_ - 1500), roomDepth_ - radius - 50);
         const int half = inView ? halfView(z) * 4 / 5 : roomWidth_ / 2 - radius - 50;
         x = rng_.range(-half, half);
-        placed = free(x, z, radius);
+        placed = free(x, z, radius) && !(sightLines_ && hidesSomething(x, z, radius));
     }
     if (!placed) return;
     taken_.push_back({x, z, radius});

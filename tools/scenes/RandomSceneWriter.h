@@ -96,6 +96,9 @@ protected:
     // ---- furniture: some in view from the start, the rest along the walls ----
     // kinds: the furniture keywords drawn from (box among them for a box).
     void piece(bool inView, const char* const* kinds, size_t kindCount);
+    // Whether something of that radius at (x, z) stands between the sensor and anything
+    // placed so far.
+    bool hidesSomething(int x, int z, int radius) const;
 
     Rng rng_;
     uint32_t seed_;
@@ -104,6 +107,7 @@ protected:
     int roomWidth_ = 6000, roomDepth_ = 5000, roomHeight_ = 2700, sensorHeight_ = 1000, pitch_ = 0;
     int persons_ = 0, pieces_ = 0;
     int farthestSpot_ = 0;  // when set, standing places are no farther than this
+    bool sightLines_ = false;  // when set, furniture hides nothing placed before it
     std::vector<int> heights_;
     std::vector<Spot> taken_;
     std::vector<Lane> lanes_;

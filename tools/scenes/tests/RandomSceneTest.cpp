@@ -260,7 +260,9 @@ TEST(RandomScene, SeriesTwoFamiliesDoWhatTheySay) {
             ASSERT_EQ(s.carries.size(), 1u) << seed;
             EXPECT_EQ(s.carries[0].person, 0u) << seed;
             EXPECT_LT(s.carries[0].until, 6.0) << seed;
-            EXPECT_TRUE(inView(scenes::sampleMotion(first, s.carries[0].until).position)) << seed;
+            const scenes::FloorPoint put = scenes::sampleMotion(first, s.carries[0].until).position;
+            EXPECT_TRUE(inView(put)) << seed;
+            EXPECT_FALSE(belowView(s, 0, put.z - 450)) << seed;  // where the box stands
             EXPECT_FALSE(inView(scenes::sampleMotion(first, 8.0).position)) << seed;
         } else if (s.family == "turning") {
             float lo = 1e9f, hi = -1e9f;
@@ -311,6 +313,35 @@ TEST(RandomScene, SeriesTwoPeopleKeepClearOfEachOtherAndOfFurniture) {
                     ASSERT_GT(std::hypot(p.x - q.x, p.z - q.z), 0.13f * (s.persons[a].height + s.persons[b].height))
                         << "seed " << seed << ", " << s.persons[a].name << " and " << s.persons[b].name << " at " << t;
                 }
+        }
+    }
+}
+
+// In the second series the furniture drawn around the theme never stands between the
+// sensor and the last place in view where a person stands.
+TEST(RandomScene, SeriesTwoFurnitureHidesNobody) {
+    auto generic = [](const std::string& name) {
+        const size_t u = name.rfind('_');
+        return u != std::string::npos && name.find_first_not_of("0123456789", u + 1) == std::string::npos &&
+               name.find("_still_") == std::string::npos;
+    };
+    for (uint32_t seed = kSeriesTwo; seed < kSeriesTwo + 300; ++seed) {
+        const scenes::Scene s = seriesTwoScene(seed);
+        std::vector<std::pair<scenes::FloorPoint, float>> pieces;  // place, half width
+        for (const scenes::Furniture& f : s.furniture)
+            if (generic(f.name)) pieces.push_back({{f.x, f.z}, 0.5f * std::max(f.width, f.depth)});
+        for (const scenes::Box& b : s.boxes)
+            if (generic(b.name)) pieces.push_back({{b.x, b.z}, 0.5f * std::max(b.width, b.depth)});
+        for (const scenes::Person& person : s.persons) {
+            const auto last = std::find_if(person.position.rbegin(), person.position.rend(),
+                                           [](const auto& k) { return inView(k.value); });
+            if (last == person.position.rend()) continue;
+            const scenes::FloorPoint p = last->value;
+            for (const auto& [at, half] : pieces) {
+                if (at.z >= p.z) continue;
+                EXPECT_GT(std::abs(std::atan2(p.x, p.z) - std::atan2(at.x, at.z)), half / at.z + 200 / p.z)
+                    << "seed " << seed << ": a piece at " << at.x << " " << at.z << " hides " << person.name;
+            }
         }
     }
 }

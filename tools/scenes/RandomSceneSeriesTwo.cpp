@@ -34,6 +34,9 @@ constexpr int kBoxBeforeCarrier = 450;   // a box put down stands this far in fr
 constexpr int kStepToSeat = 350;         // where a person turns before sitting down, from the hips' place
 constexpr int kHeadMargin = 60;          // the top of the head at least this far inside the view
 constexpr int kShoulderHalf100 = 13;     // half the shoulders' width, hundredths of the height
+constexpr int kSeatedHeadToChest100 = 34;    // the top of the head to the chest's middle, seated,
+constexpr int kStandingHeadToChest100 = 30;  // and standing, in hundredths of the height
+constexpr int kChairFarthest = 3000;     // a chair in view at most this far, its person's head in view
 constexpr int kWideRoom = 6600;          // wide enough to step out of the view beside it
 constexpr int kReEnterFarthest = 2800;   // near enough to walk out and back in 8 s
 constexpr const char* kFists = "40 90 90 90";      // fists held towards the sensor
@@ -72,13 +75,15 @@ private:
 
     // ---- the sensor ----
     // Anywhere from 0.5 to 1.8 m, pitched down (less when low) or a little up.
-    // With floorAt, pitched down enough to see the floor from floorAt on.
-    void anySensor(int minBlank = 0, int floorAt = 0) {
+    // With floorAt, pitched down enough to see the floor from floorAt on; with headHeight,
+    // little enough that someone that tall standing headAt away has the head in view.
+    void anySensor(int minBlank = 0, int floorAt = 0, int headHeight = 0, int headAt = 0) {
         sensorHeight_ = rng_.range(kMinSensorHeight, kMaxSensorHeight) / 10 * 10;
-        const int maxPitch = std::clamp(4 + (sensorHeight_ - kMinSensorHeight) * 16 / 600, 4, kMaxPitch);
+        int most = std::clamp(4 + (sensorHeight_ - kMinSensorHeight) * 16 / 600, 4, kMaxPitch);
+        if (headHeight > 0) most = std::min(most, pitchKeeping(headHeight + kHeadMargin - sensorHeight_, headAt));
         const double floorDown = std::atan2(double(sensorHeight_), double(floorAt)) - kHalfViewUp;
-        const int least = floorAt > 0 ? int(std::ceil(floorDown / kDegToRad)) : -6;
-        sensor(rng_.range(least, std::max(least, maxPitch)), minBlank);
+        const int least = std::min(most, floorAt > 0 ? int(std::ceil(floorDown / kDegToRad)) : -6);
+        sensor(rng_.range(least, most), minBlank);
     }
     void sensor(int pitch, int minBlank = 0) {
         const int blank = minBlank > 0 ? rng_.range(minBlank, kMaxBlankFrames)
@@ -145,12 +150,12 @@ private:
     // A chair (or an armchair) with a back in view from the first frame; a person walks
     // in and stands beside it, a hand on it, or behind it with both hands on its back.
     void chairBeside() {
-        anySensor();
+        const int height = rng_.chance(15) ? childHeight() : adultHeight();
+        anySensor(0, 0, height, kChairFarthest);
         static const char* const kinds[] = {"chair", "chair", "officechair", "armchair"};
         const std::string kind = rng_.pick(kinds);
         const int halfWidth = kind == "armchair" ? 480 : 300, halfDepth = kind == "armchair" ? 425 : 240;
-        const int height = rng_.chance(15) ? childHeight() : adultHeight();
-        const int nearest = std::min(nearestSeeing(height, 1600), 3000);
+        const int nearest = std::min(nearestSeeing(height, 1600), kChairFarthest);
         const int z = rng_.range(nearest, std::max(nearest, std::min(3400, farthest() - 500)));
         const int x = rng_.range(-halfView(z) / 3, halfView(z) / 3);
         const int yaw = rng_.range(-40, 40) + (rng_.chance(25) ? 180 : 0);
@@ -223,12 +228,18 @@ private:
     // laptop (then low and pitched up): typing, pointing, fists forward, leaning in.
     void deskNear() {
         const int height = rng_.chance(15) ? childHeight() : adultHeight();
-        const int z = rng_.range(700, 1200), seat = rng_.range(400, 480), top = rng_.range(680, 760);
+        // Near enough to be at the desk, far enough that the view holds the head and the chest;
+        // a child sits higher, the chest above the desk top.
+        const int span = height * kSeatedHeadToChest100 / 100 + 2 * kHeadMargin;
+        const int fits = int(span / (2 * std::tan(kHalfViewUp)));
+        const int z = rng_.range(std::min(std::max(700, fits), 1100), 1200), top = rng_.range(680, 760);
+        const int seat = rng_.range(400, 480) + std::max(0, 1500 - height) / 3;
         const bool laptop = rng_.chance(40);
         sensorHeight_ = (top + (laptop ? rng_.range(200, 300) : rng_.range(380, 520))) / 10 * 10;
         const int headTop = seat + 50 + height * 47 / 100;
         const int keep = pitchKeeping(headTop + kHeadMargin - sensorHeight_, z);
-        sensor(std::clamp(std::min(rng_.range(-4, kMaxDeskPitch), keep), -30, 45));
+        // As far down as keeps the head in view (a little less), so that the chest is in it too.
+        sensor(std::clamp(keep - rng_.range(0, 2), -30, 45));
         const int tableZ = std::max(250, z - rng_.range(450, 600));
         line("table desk at 0 " + n(tableZ) + " size " + n(rng_.range(1000, 1600)) + " " + n(top) + " " +
              n(rng_.range(600, 800)) + " color " + color(90, 200));
@@ -258,9 +269,12 @@ private:
         const int height = rng_.chance(15) ? childHeight() : adultHeight();
         const int hips = height * 53 / 100;
         const int fits = int((height - hips) / (2 * std::tan(kHalfViewUp)));  // farther and the hips show
-        const int z = rng_.range(kNearest, std::min(1500, std::max(kNearest, fits) + 400));
-        const int pitch = rng_.range(-5, 12);
         const int margin = rng_.range(kHeadMargin, 160);
+        // Nearer and the chest leaves the view.
+        const int chest = int((height * kStandingHeadToChest100 / 100 + margin + kHeadMargin) / (2 * std::tan(kHalfViewUp)));
+        const int nearest = std::clamp(chest, kNearest, 1100);
+        const int z = rng_.range(nearest, std::min(1500, std::max(nearest, fits) + 400));
+        const int pitch = rng_.range(-5, 12);
         sensorHeight_ = int(height + margin - z * std::tan(kHalfViewUp - pitch * kDegToRad)) / 10 * 10;
         sensorHeight_ = std::clamp(sensorHeight_, kMinSensorHeight, roomHeight_ - 300);
         sensor(pitch);

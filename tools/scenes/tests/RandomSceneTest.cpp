@@ -1,6 +1,7 @@
 // Scene files drawn from seeds: reproducible, varied, valid, and over the promised ranges.
 #include "Motion.h"
 #include "RandomScene.h"
+#include "Renderer.h"
 #include "Scene.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,30 @@ TEST(RandomScene, SeriesTwoFurnitureHidesNobody) {
             }
         }
     }
+}
+
+// Near the sensor, seated at a desk or standing, the rendered head is in view and not
+// hidden, and the chest inside the image, once the person has come to the place.
+TEST(RandomScene, SeriesTwoNearUpperBodyInView) {
+    int scenesSeen = 0;
+    for (uint32_t seed = kSeriesTwo; seed < kSeriesTwo + 150; ++seed) {
+        const scenes::Scene s = seriesTwoScene(seed);
+        if (s.family != "desk-near" && s.family != "near-upper") continue;
+        ++scenesSeen;
+        scenes::Renderer r(s);
+        std::vector<uint16_t> depth(size_t(r.width()) * r.height());
+        const double arrived = std::max(s.persons[0].position.back().time, double(s.blankFrames) / scenes::kFramesPerSecond) + 0.5;
+        for (double t : {arrived, 0.5 * (arrived + 8), 7.9}) {
+            scenes::TruthFrame truth;
+            ASSERT_TRUE(r.renderFrame(int(t * scenes::kFramesPerSecond) - 1, depth.data(), nullptr, &truth));
+            const scenes::PersonTruth& p = truth.persons[0];
+            const scenes::Vec3 chest = p.joints[scenes::kTorso].projective;
+            EXPECT_TRUE(p.joints[scenes::kHead].visible) << "seed " << seed << " (" << s.family << ") at " << t << " s";
+            EXPECT_TRUE(chest.x >= 0 && chest.x < r.width() && chest.y >= 0 && chest.y < r.height())
+                << "seed " << seed << " (" << s.family << ") at " << t << " s";
+        }
+    }
+    EXPECT_GE(scenesSeen, 20);
 }
 
 }  // namespace

@@ -156,6 +156,21 @@ TEST(RandomScene, FirstSeriesSeedsKeepTheirScenes) {
     EXPECT_EQ(fnv1a(first300), 0x4722fa082c8d127aull);
 }
 
+// The second series' seeds of the tracker's sets keep the scenes they were measured on.
+TEST(RandomScene, SeriesTwoSetSeedsKeepTheirScenes) {
+    struct Case { uint32_t seed; uint64_t hash; };
+    const Case cases[] = {
+        {3000000000u, 0x5f99928e9db03c12ull}, {3000000002u, 0x5f6e595fc15a3a76ull}, {3000000006u, 0x8eb21fd7d45ee4aaull},
+        {3000000012u, 0x8f035b09be337fe9ull}, {3100000000u, 0xb392a136e8be29efull}, {3100000001u, 0x870961b545ce8a41ull},
+        {3100000002u, 0x37cfa57b0bcd855bull}, {3100000003u, 0x536c2673df53c225ull}, {3100000004u, 0x1dbc62eb05d5809cull},
+        {3100000006u, 0x91576804fb5d54dcull}, {3100000007u, 0xd431d27486d768b1ull}, {3100000010u, 0x7f16a9db35cb0a44ull},
+        {3100000011u, 0x8cc00c4612790d02ull}, {3100000013u, 0xdbe151731abbad5bull}, {3100000016u, 0x8415a12022288715ull},
+        {3100000033u, 0x6cfa758d558d7097ull}, {3100000034u, 0xf80fad396983567bull}, {3100000038u, 0xd7475bef016f6ccfull},
+        {3100000040u, 0x09235e4065d5f0e2ull},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fnv1a(scenes::randomSceneText(c.seed, 8)), c.hash) << "seed " << c.seed;
+}
+
 constexpr uint32_t kSeriesTwo = scenes::kSeriesTwoFirstSeed;
 constexpr double kHalfViewUp = 0.5 * 0.7898466, kDegToRad = 3.14159265358979 / 180;
 

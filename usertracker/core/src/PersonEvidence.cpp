@@ -29,10 +29,14 @@ constexpr int kChestColumnsPercent = 70;
 // A shoulder out of sight: behind something this much nearer, within these rows below the outline.
 constexpr int kHiddenByMm = 300;
 constexpr int kHiddenRows = 12;
-// Legs: where the piece reaches the floor, the band from knee to mid thigh is this wide.
+// Legs: where the piece reaches the floor, the band from knee to mid thigh is this wide,
+// and each of its slices at least as wide as one leg seen from the side (a pole under
+// coats is thinner).
 constexpr float kFloorReachMm = 200.0f;
 constexpr float kLegBandLow = 0.12f, kLegBandHigh = 0.4f;  // of the head's height
 constexpr float kMinLegsWidthMm = 130.0f;
+constexpr int kLegSlices = 3;
+constexpr float kMinLegWidthMm = 70.0f;
 
 }  // namespace
 
@@ -153,6 +157,7 @@ bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& flo
                                   float top) {
     if (!floor.known()) return true;
     float bottom = 1e9f, width = 0;
+    std::array<float, kLegSlices> sliceWidth{};
     std::fill(legColumn_.begin() + first_, legColumn_.begin() + first_ + columns_, 0);
     const float low = kLegBandLow * top, high = kLegBandHigh * top;
     for (int m = 0; m < count; ++m) {
@@ -161,11 +166,20 @@ bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& flo
         const float h = floor.plane().height(p);
         bottom = std::min(bottom, h);
         if (h < low || h > high) continue;
+        // One bit per slice the column is seen in, and the top bit for the band.
+        const int slice = std::min(kLegSlices - 1, static_cast<int>((h - low) / (high - low) * kLegSlices));
+        const uint8_t band = 1u << kLegSlices, bit = static_cast<uint8_t>(1u << slice);
         uint8_t& seen = legColumn_[i % cells.width()];
-        if (!seen) width += cells.cellSizeAt(p.z);
-        seen = 1;
+        const float size = cells.cellSizeAt(p.z);
+        if (!(seen & band)) width += size;
+        if (!(seen & bit)) sliceWidth[slice] += size;
+        seen |= band | bit;
     }
-    return bottom > kFloorReachMm || width >= kMinLegsWidthMm;
+    if (bottom > kFloorReachMm) return true;
+    // A slice with nothing of the piece in it is hidden (behind something, or cut by the image).
+    for (float w : sliceWidth)
+        if (w > 0 && w < kMinLegWidthMm) return false;
+    return width >= kMinLegsWidthMm;
 }
 
 void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, const int* members, int count,

@@ -47,7 +47,7 @@ private:
     std::vector<float> top_;   // per cell column: the highest height, -inf when empty
     std::vector<Vec3> point_;  // the point at that top
     std::vector<int> row_;     // and its cell row
-    std::vector<uint8_t> legColumn_;  // per column: seen in the band looked at
+    std::vector<uint8_t> legColumn_;  // per column: seen in the band looked at (and its slices)
 };
 
 }  // namespace usertracker

@@ -194,6 +194,57 @@ TEST(Lifecycle, WallUncoveredBehindAMovingArmIsNotAUser) {
         ASSERT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 0) << "frame " << f;
     }
 }
+
+// Plays a scene of the scene generator through its renderer and sensor model, frame by
+// frame; after each frame, check(frame) (false stops the play).
+void playScene(const std::string& text, Harness& h, const std::function<bool(int)>& check) {
+    scenes::Scene scene;
+    std::string error;
+    ASSERT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
+    scenes::Renderer renderer(scene);
+    std::vector<uint16_t> depth(static_cast<size_t>(renderer.width()) * renderer.height());
+    for (int i = 0; i < renderer.frameCount(); ++i) {
+        renderer.renderFrame(i, depth.data(), nullptr, nullptr);
+        h.step(depth.data());
+        if (!check(i)) return;
+    }
+}
+
+// Furniture drawn by the scene generator, in view from the first frame, through its
+// sensor model: never a user.
+struct FurnitureCase {
+    friend void PrintTo(const FurnitureCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* statement;
+};
+
+class FurnitureNeverAUser : public ::testing::TestWithParam<FurnitureCase> {};
+
+TEST_P(FurnitureNeverAUser, InViewFromTheFirstFrame) {
+    Harness h({}, false);
+    playScene(std::string("duration 8\nseed 7\nsensor height 1000\nroom width 6000 depth 5000 height 2700\n") +
+                  GetParam().statement + "\n",
+              h, [&h](int frame) {
+                  EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 0) << "frame " << frame;
+                  return h.countOf(TrackerEvent::Kind::NewUser) == 0;
+              });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, FurnitureNeverAUser,
+    ::testing::Values(FurnitureCase{"PlantA", "plant fern at 300 2600 size 700 1400"},
+                      FurnitureCase{"PlantB", "plant ficus at -400 3000 size 600 1700"},
+                      FurnitureCase{"PlantC", "plant palm at 0 2200 size 800 1200"},
+                      FurnitureCase{"CoatStandHat", "coatstand stand at 0 2500 height 1800 coats 2 hat"},
+                      FurnitureCase{"CoatStandThree", "coatstand stand at -300 2800 height 1700 coats 3 hat"},
+                      FurnitureCase{"CoatStandOne", "coatstand stand at 200 2300 height 1900 coats 1"},
+                      FurnitureCase{"Lamp", "lamp light at 0 2600 height 1650"},
+                      FurnitureCase{"OfficeChair", "officechair seat at 0 2200 yaw 20"},
+                      FurnitureCase{"Chair", "chair seat at 0 2400 yaw -30"},
+                      FurnitureCase{"Sofa", "sofa couch at 0 3200"},
+                      FurnitureCase{"Armchair", "armchair seat at 300 2500 yaw 15"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
@@ -206,16 +257,8 @@ TEST(Lifecycle, ArmOverAShoulderKeepsBothUsers) {
         "person tall height 1890 build 1.1\nperson short height 1560 build 0.9\n"
         "key tall 0 pos -260 2400 face 8\nkey short 0 pos 225 2420 face -5\n"
         "key tall 1.0 left down\nkey tall 2.0 left on short\n";
-    scenes::Scene scene;
-    std::string error;
-    ASSERT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
-    scenes::Renderer renderer(scene);
     Harness h({}, false);
-    std::vector<uint16_t> depth(static_cast<size_t>(renderer.width()) * renderer.height());
-    for (int i = 0; i < renderer.frameCount(); ++i) {
-        renderer.renderFrame(i, depth.data(), nullptr, nullptr);
-        h.step(depth.data());
-    }
+    playScene(text, h, [](int) { return true; });
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 2);
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::LostUser), 0);
 }

@@ -45,6 +45,10 @@ public:
     bool continues(const HandOffset& reading) const;
     // The accepted readings the tracker is sure of, smoothed.
     HandOffset smoothed() const { return smoothed_; }
+    // Where the hand steers the pointer: per axis the newest accepted reading while
+    // the last three run one way (a move is not delayed), else their median (a
+    // reading that flicks away and back is not followed).
+    HandOffset steering() const;
 
 private:
     void restartSmoothing(const HandOffset& reading, double time);
@@ -52,6 +56,7 @@ private:
     HandOffset last_, skippedReading_, smoothed_;
     double lastTime_ = 0;
     HandOffset recent_[3];  // the last press samples, oldest first
+    HandOffset steered_[3];  // the last accepted readings, oldest first
     int skipped_ = 0;
     OneEuroFilter x_, y_, reach_;
 };

@@ -30,7 +30,7 @@ struct InteractionSettings {
 
     // The pointer's 1-euro filter: the cut-off frequency of a still pointer (Hz) and
     // how fast the cut-off rises with the pointer's speed (per pixel/s).
-    float filterMinCutoff = 0.1f;
+    float filterMinCutoff = 0.3f;
     float filterBeta = 0.0005f;
 };
 

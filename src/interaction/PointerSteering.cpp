@@ -134,13 +134,12 @@ void PointerSteering::followHand(const BodyFrame& body, const ScreenRect& monito
     }
     hand_ = hand;
     lastSteered_ = body.time;
-    steer(body.time, reading, monitor, newSource, verdict.pressSample);
+    steer(body.time, monitor, newSource, verdict.pressSample);
 }
 
-void PointerSteering::steer(double time, const HandOffset& offset, const ScreenRect& monitor, bool newSource,
-                            bool pressSample) {
+void PointerSteering::steer(double time, const ScreenRect& monitor, bool newSource, bool pressSample) {
     const Zone zone = zoneFor(settings_, *hand_, arm_.metres());
-    const ScreenPoint raw = mapZoneToMonitor(zone, offset, monitor);
+    const ScreenPoint raw = mapZoneToMonitor(zone, track_.steering(), monitor);
     const ScreenPoint filtered = smooth(raw, time, newSource, monitor);
 
     const PressDetector::Result press =
@@ -174,10 +173,11 @@ ScreenPoint PointerSteering::smooth(ScreenPoint raw, double time, bool newSource
         filterY_.reset(raw.y, time);
         if (shownOnce_) ease_.start(out_.pointer, raw);
         steadied_ = raw;
+        band_.reset(time, raw);
         return raw;
     }
     const ScreenPoint filtered{filterX_.filter(raw.x, time), filterY_.filter(raw.y, time)};
-    steadied_ = pullWithin(steadied_, filtered, kStillBand);
+    steadied_ = pullWithin(steadied_, filtered, band_.update(time, raw, filtered));
     steadied_.x = onEdge(steadied_.x, filtered.x, raw.x, monitor.x, monitor.x + monitor.width - 1.0f);
     steadied_.y = onEdge(steadied_.y, filtered.y, raw.y, monitor.y, monitor.y + monitor.height - 1.0f);
     return steadied_;

@@ -14,6 +14,7 @@
 #include "OneEuroFilter.h"
 #include "PressDetector.h"
 #include "ScreenRect.h"
+#include "StillBand.h"
 
 // The pointer is held from this share of a push on, where it was when the push
 // began; unless that is farther than kHoldReturn from where it is (the push was no
@@ -23,9 +24,6 @@ constexpr float kHoldReturn = 24.0f;  // px
 // A pressed hand that moves this far (sideways or up and down) from where it
 // pressed drags: the pointer follows it again, m.
 constexpr float kDragStart = 0.04f;
-// What the filter leaves of a still hand's tremor: the pointer stays put while the
-// filtered point wanders within this distance and is pulled along beyond it, px.
-constexpr float kStillBand = 4.0f;
 // Frames over which the pointer eases to a new hand, user, or out of a hold.
 constexpr int kEaseFrames = 8;
 // A click flashes the ring this long, seconds.
@@ -71,7 +69,7 @@ private:
     // `hand` steers this frame from `arm` (its own joints, or its shoulder and the
     // hand the skeleton named the other).
     void followHand(const BodyFrame& body, const ScreenRect& monitor, Hand hand, const ArmJoints& arm);
-    void steer(double time, const HandOffset& offset, const ScreenRect& monitor, bool newSource, bool pressSample);
+    void steer(double time, const ScreenRect& monitor, bool newSource, bool pressSample);
     ScreenPoint smooth(ScreenPoint raw, double time, bool newSource, const ScreenRect& monitor);
     void updateHold(const PressDetector::Result& press, ScreenPoint filtered);
     ScreenPoint shownAt(double time) const;
@@ -92,7 +90,8 @@ private:
     float userRight_ = -1;
     bool shownOnce_ = false;
     double lastSteered_ = 0;
-    ScreenPoint steadied_;
+    StillBand band_;
+    ScreenPoint steadied_;  // the filtered point, held within the still band
     ScreenPoint holdPoint_;
     HandOffset pressedAt_;
     double flashUntil_ = -1;

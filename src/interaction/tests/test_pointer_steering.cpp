@@ -3,6 +3,7 @@
 // lets go of the button, and hands at the sides move nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -67,20 +68,60 @@ float distance(ScreenPoint a, ScreenPoint b) { return std::hypot(a.x - b.x, a.y 
 
 const HandOffset kAim{0.05f, -0.1f, 0.3f};
 
-TEST(PointerSteering, StillHandGivesAStillPointer) {
-    const auto steps = run([](int i) { return bodyAt(i, kAim); }, 120);
-    // Root mean square distance from the mean over the last two seconds.
+// Root mean square distance of the pointer from its mean over steps [from, to), px;
+// -1 when a hand did not steer all along.
+double jitterOf(const std::vector<Step>& steps, int from, int to) {
     double sx = 0, sy = 0, sxx = 0, syy = 0;
-    for (int i = 60; i < 120; ++i) {
-        ASSERT_TRUE(steps[i].out.steering);
+    for (int i = from; i < to; ++i) {
+        if (!steps[i].out.steering) return -1;
         const ScreenPoint p = steps[i].out.pointer;
         sx += p.x, sy += p.y, sxx += double(p.x) * p.x, syy += double(p.y) * p.y;
     }
-    const double n = 60, jitter = std::sqrt((sxx - sx * sx / n + syy - sy * sy / n) / n);
-    EXPECT_LT(jitter, 1.0) << "px RMS; 3 mm of noise is 11 px unfiltered";
+    const double n = to - from;
+    return std::sqrt(std::max(0.0, (sxx - sx * sx / n + syy - sy * sy / n) / n));
+}
+
+TEST(PointerSteering, StillHandGivesAStillPointer) {
+    const auto steps = run([](int i) { return bodyAt(i, kAim); }, 120);
+    // Root mean square distance from the mean over the last two seconds.
+    EXPECT_GE(jitterOf(steps, 60, 120), 0.0) << "steering all along";
+    EXPECT_LT(jitterOf(steps, 60, 120), 1.0) << "px RMS; 3 mm of noise is 11 px unfiltered";
     const float arm = armLength(bodyAt(0, kAim).right);
     const ScreenPoint expected = mapZoneToMonitor(zoneFor(InteractionSettings(), Hand::Right, arm), kAim, kMonitor);
     EXPECT_LT(distance(steps.back().out.pointer, expected), kStillBand + 1) << "within the still band";
+}
+
+// A still hand as the tracker reads it: scattered by about a centimetre sideways and
+// half that up and down (45 and 20 px on the monitor): the pointer stays still.
+TEST(PointerSteering, StillHandTheTrackerScattersGivesAStillPointer) {
+    std::mt19937 random(5);
+    std::normal_distribution<float> sideways(0, 0.012f), upDown(0, 0.006f);
+    std::vector<HandOffset> readings(150);
+    for (HandOffset& r : readings) r = HandOffset{kAim.x + sideways(random), kAim.y + upDown(random), kAim.reach};
+    const auto steps = run([&](int i) { return bodyAt(i, readings[i]); }, 150);
+    EXPECT_GE(jitterOf(steps, 90, 150), 0.0) << "steering all along";
+    EXPECT_LT(jitterOf(steps, 90, 150), 1.0) << "px RMS over the last two seconds";
+}
+
+// A fast move across the zone (30 cm in a quarter of a second): the pointer gets
+// 90 % of the way there less than 100 ms after the hand does.
+TEST(PointerSteering, AFastMoveIsNotLagged) {
+    const HandOffset from{-0.10f, -0.1f, 0.3f}, to{0.20f, -0.1f, 0.3f};
+    const double start = 2.0, end = 2.25;
+    const auto steps = run([&](int i) { return bodyAt(i, mix(from, to, start, end, i * kFrameTime)); }, 110);
+    const float arm = armLength(bodyAt(0, from).right);
+    const Zone zone = zoneFor(InteractionSettings(), Hand::Right, arm);
+    const float a = mapZoneToMonitor(zone, from, kMonitor).x, b = mapZoneToMonitor(zone, to, kMonitor).x;
+    const float mark = a + 0.9f * (b - a);
+    double handThere = -1, pointerThere = -1;
+    for (const Step& s : steps) {
+        const double t = s.frame * kFrameTime;
+        if (handThere < 0 && mapZoneToMonitor(zone, mix(from, to, start, end, t), kMonitor).x >= mark) handThere = t;
+        if (pointerThere < 0 && t >= start && s.out.pointer.x >= mark) pointerThere = t;
+    }
+    ASSERT_GE(handThere, 0);
+    ASSERT_GE(pointerThere, 0) << "the pointer never got there";
+    EXPECT_LT(pointerThere - handThere, 0.1) << "s behind the hand";
 }
 
 TEST(PointerSteering, ClickLandsWhereThePointerRested) {

@@ -26,7 +26,8 @@ constexpr float kFrontMarginMm = 0.0f, kBackMarginMm = 60.0f;
 constexpr float kNearbyMm = 150.0f;  // the body's surface this much nearer or farther still supports a guess
 constexpr int kMaxWindowCells = 6;  // half the search window around the joint, in cells
 constexpr float kInferred = 0.5f;
-constexpr int kBesideCells = 3;           // around a limb's end
+constexpr int kBesideCells = 3;           // around a joint or a limb's end, at least
+constexpr float kBesideMm = 60.0f;        // ... and this far: past the shadow a nearer edge casts beside it
 constexpr int kOccluderNearerMm = 150;    // this much nearer beside it: something in front of the limb
 
 // The limbs as the skeleton places them, with their thickness (a share of the height).
@@ -67,8 +68,9 @@ bool SkeletonFitter::bordersSomethingNearer(const DepthCells& cells, const Vec3&
     const int centre = cells.cellOf(point);
     if (centre < 0) return false;
     const int cx = centre % cells.width(), cy = centre / cells.width();
-    for (int y = std::max(0, cy - kBesideCells); y <= std::min(cells.height() - 1, cy + kBesideCells); ++y)
-        for (int x = std::max(0, cx - kBesideCells); x <= std::min(cells.width() - 1, cx + kBesideCells); ++x) {
+    const int reach = std::max(kBesideCells, static_cast<int>(kBesideMm / cells.cellSizeAt(point.z)));
+    for (int y = std::max(0, cy - reach); y <= std::min(cells.height() - 1, cy + reach); ++y)
+        for (int x = std::max(0, cx - reach); x <= std::min(cells.width() - 1, cx + reach); ++x) {
             const int c = y * cells.width() + x;
             if (!isMember_[c] && cells.depth(c) != 0 && cells.depth(c) + kOccluderNearerMm < point.z) return true;
         }
@@ -88,7 +90,9 @@ void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Sk
         const float back = e.position.z + kBackMarginMm;
         auto shows = [&](int c) { return isMember_[c] && cells.depth(c) >= front && cells.depth(c) <= back; };
         if (shows(centre)) {
-            if (coveredByALimb(s, j, radius, height)) e.confidence = std::min(e.confidence, kInferred);
+            // Covered by a limb, or at the edge of something nearer that may hide it.
+            if (coveredByALimb(s, j, radius, height) || bordersSomethingNearer(cells, e.position))
+                e.confidence = std::min(e.confidence, kInferred);
             continue;
         }
         const int reach = std::clamp(static_cast<int>(radius / cells.cellSizeAt(e.position.z)), 1, kMaxWindowCells);

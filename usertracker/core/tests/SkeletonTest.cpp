@@ -159,4 +159,44 @@ TEST(JointAccuracy, BehindADeskWithTheFloorHidden) {
     for (int j : {3, 6}) EXPECT_LE(e.median(j), 80) << "shoulder " << j;
 }
 
+// Stepped sideways until one side is behind a cupboard's edge, then standing there:
+// a joint the cupboard hides is not measured, whatever the body's outline beside the
+// edge suggests. (Judged from half a second after the step.)
+TEST(JointEvidence, AJointBehindAnEdgeIsNeverMeasured) {
+    const std::string text =
+        "duration 4\nseed 81\nroom width 6000 depth 5000 height 2700\nbox cupboard at 900 2600 size 800 2000 600\n"
+        "person p height 1700\nkey p 0 pos -200 2800 face 0\nkey p 1 pos -200 2800\nkey p 2 pos 450 2900\n";
+    scenes::Scene scene;
+    std::string error;
+    ASSERT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
+    scenes::Renderer renderer(scene);
+    fixture::Harness harness;
+    usertracker::Tracker& tracker = harness.tracker();
+    const size_t pixels = static_cast<size_t>(renderer.width()) * renderer.height();
+    std::vector<uint16_t> depth(pixels);
+    std::vector<uint8_t> owners(pixels);
+    scenes::TruthFrame truth;
+    constexpr int kStandingFrom = 75;
+    int tracked = 0, hidden = 0, hiddenAtFull = 0;
+    for (int i = 0; i < renderer.frameCount(); ++i) {
+        renderer.renderFrame(i, depth.data(), nullptr, &truth, owners.data());
+        harness.step(depth.data());
+        const std::vector<UserId> users = tracker.users();
+        if (i < kStandingFrom || truth.persons.empty() || users.size() != 1 || !tracker.isTracking(users[0])) continue;
+        ++tracked;
+        for (int j = 0; j < kJoints; ++j) {
+            const scenes::JointTruth& t = truth.persons[0].joints[j];
+            const int x = static_cast<int>(std::lround(t.projective.x)), y = static_cast<int>(std::lround(t.projective.y));
+            const bool onItsBody = x >= 0 && y >= 0 && x < renderer.width() && y < renderer.height() &&
+                                   owners[static_cast<size_t>(y) * renderer.width() + x] == truth.persons[0].id;
+            if (t.visible || onItsBody) continue;
+            ++hidden;
+            hiddenAtFull += tracker.joint(users[0], static_cast<Joint>(j)).confidence >= 1.0f;
+        }
+    }
+    ASSERT_GE(tracked, 30);
+    ASSERT_GT(hidden, 0) << "the cupboard hides part of the body";
+    EXPECT_EQ(hiddenAtFull, 0) << "of " << hidden << " hidden joints";
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Sets.h"
 
+#include "RandomScene.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -76,7 +78,12 @@ std::vector<SceneEntry> randomScenes(uint32_t freshSeed, const std::string& cach
 
 uint32_t freshSeedFromClock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    uint32_t seed = uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count() % 1000000007u);
+    return freshSeedFrom(uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+}
+
+uint32_t freshSeedFrom(uint64_t micros) {
+    uint32_t seed = uint32_t(micros % 1000000007u);
+    if (micros % 2) seed += scenes::kSeriesTwoFirstSeed;
     auto known = [](uint32_t s) {
         return s == 0 || std::find(std::begin(kTuningSeeds), std::end(kTuningSeeds), s) != std::end(kTuningSeeds) ||
                std::find(std::begin(kValidationSeeds), std::end(kValidationSeeds), s) != std::end(kValidationSeeds);

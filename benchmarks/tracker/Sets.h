@@ -31,5 +31,8 @@ std::vector<SceneEntry> randomScenes(uint32_t freshSeed, const std::string& cach
 
 // A seed from the clock, for the one validation scene nobody has seen before.
 uint32_t freshSeedFromClock();
+// The fresh seed of that microsecond: of the generator's first series when it is even,
+// of the second when odd; never a seed of either set.
+uint32_t freshSeedFrom(uint64_t micros);
 
 }  // namespace bench

@@ -15,7 +15,9 @@ constexpr float kHeadBandMm = 110.0f;        // the head's outline: this far bel
 constexpr float kMinHeadWidthMm = 70.0f, kMaxHeadWidthMm = 320.0f;
 // Shoulders: the outline beside the head drops (a neck) and reaches out beyond the head.
 constexpr float kMinNeckDropMm = 120.0f;
-constexpr float kMaxShoulderDropMm = 520.0f;
+// A tall adult's shoulder, where it leaves the neck, lies about 300 mm below the top of
+// the head (a child's less); the rounded flank of a crown of leaves keeps falling.
+constexpr float kMaxShoulderDropMm = 420.0f;
 constexpr float kShoulderBeyondHeadMm = 50.0f;
 constexpr float kMaxShoulderReachMm = 600.0f;
 constexpr float kMaxShoulderDepthStepMm = 350.0f;  // the shoulder is about as far as the head

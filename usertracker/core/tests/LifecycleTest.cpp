@@ -234,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     Generated, FurnitureNeverAUser,
     ::testing::Values(FurnitureCase{"PlantA", "plant fern at 300 2600 size 700 1400"},
                       FurnitureCase{"PlantB", "plant ficus at -400 3000 size 600 1700"},
+                      FurnitureCase{"PlantD", "plant corner at 500 3400 size 700 1500"},
                       FurnitureCase{"PlantC", "plant palm at 0 2200 size 800 1200"},
                       FurnitureCase{"CoatStandHat", "coatstand stand at 0 2500 height 1800 coats 2 hat"},
                       FurnitureCase{"CoatStandThree", "coatstand stand at -300 2800 height 1700 coats 3 hat"},

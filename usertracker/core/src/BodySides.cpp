@@ -16,6 +16,10 @@ constexpr float kBackwardsDot = -0.7f;  // a walk this far behind the way faced 
 constexpr int kFirstSightFrames = 15;   // a person walking within these frames of being found faces the walk
 constexpr float kBackTurnedZ = 0.7f;    // facing this far away from the sensor: the back is turned
 constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sensor
+// The spread (standard deviation) across the view of the trunk's surface, in shares of
+// the height: about 0.047 square to the sensor, 0.016 from the side; above this, the
+// trunk is turned less than about 45 degrees from square.
+constexpr float kSquareTrunkSpread = 0.040f;
 constexpr float kSidesReversedDot = -0.5f;  // the left turned more than this since the last fit: reversed
 constexpr float kSameLimbMm = 150.0f;    // a limb's end moves less than this between frames
 constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when this much clearer
@@ -135,10 +139,14 @@ void Facing::update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvi
 }
 
 // Facing the sensor, the trunk's surface gives the turn precisely; turned further
-// (walking across), the surface seen is the side and the direction faced decides.
-Vec3 torsoLeft(const Vec3& facing, const Vec3& up, float trunkSlope) {
+// (walking across), the surface seen is the side and the direction faced decides. A
+// trunk seen about as wide as from the front is square to the sensor whatever the walk
+// says (turning while walking): it faces the sensor then, unless the back is turned.
+Vec3 torsoLeft(const Vec3& facing, const Vec3& up, float trunkSlope, float trunkSpread) {
     const Vec3 facingLeft = normalized(cross(facing, up), {1, 0, 0});
-    const Vec3 left = facingLeft.x > kFrontalLeftX ? normalized(Vec3{1, 0, trunkSlope}, {1, 0, 0}) : facingLeft;
+    const bool square = trunkSpread > kSquareTrunkSpread && facingLeft.x >= -kFrontalLeftX;
+    const Vec3 left =
+        facingLeft.x > kFrontalLeftX || square ? normalized(Vec3{1, 0, trunkSlope}, {1, 0, 0}) : facingLeft;
     return normalized(left - up * dot(left, up), {1, 0, 0});
 }
 

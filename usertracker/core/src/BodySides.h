@@ -5,7 +5,7 @@
 // Facing: people face where they walk; standing, they turn back to the sensor (the
 // screen), and their feet show which way they stand: toes point the way a person
 // faces. The torso's left follows from the way faced, refined by the slope of the
-// trunk's surface while facing the sensor. Limb ends keep their sides by continuity
+// trunk's surface while square to the sensor. Limb ends keep their sides by continuity
 // with last frame's ends; when the torso's left reversed since the last fit, last
 // frame's ends are renamed first.
 #include "DepthCells.h"
@@ -43,9 +43,11 @@ private:
     float feetVotes_ = 0;       // the feet's recent verdicts, fading: towards the sensor positive
 };
 
-// The torso's left (the person's own left, horizontal): from the way faced, or, facing
-// the sensor, from the trunk surface's slope in depth (z = slope * x + b).
-Vec3 torsoLeft(const Vec3& facing, const Vec3& up, float trunkSlope);
+// The torso's left (the person's own left, horizontal): from the way faced, or, square
+// to the sensor, from the trunk surface's slope in depth (z = slope * x + b).
+// trunkSpread: the standard deviation of the trunk surface across the view (x), in
+// shares of the height.
+Vec3 torsoLeft(const Vec3& facing, const Vec3& up, float trunkSlope, float trunkSpread);
 
 // The torso's left turned round since `previous` (its torso orientation) further than
 // a body turns in a frame: the way faced, first guessed, is now known. Renames

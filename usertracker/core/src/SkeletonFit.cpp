@@ -403,7 +403,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const double varX = sxx / torsoNodes - (sx / torsoNodes) * (sx / torsoNodes);
     const double covXZ = sxz / torsoNodes - (sx / torsoNodes) * (sz / torsoNodes);
     const float slope = varX > 1.0 ? static_cast<float>(std::clamp(covXZ / varX, -1.5, 1.5)) : 0.0f;
-    const Vec3 left = torsoLeft(facing_, up, slope);
+    const float spread = static_cast<float>(std::sqrt(std::max(varX, 0.0))) / H;
+    const Vec3 left = torsoLeft(facing_, up, slope, spread);
     renameIfReversed(previous_, left);
 
     Skeleton& s = out.skeleton;

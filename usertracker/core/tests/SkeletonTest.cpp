@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
         // Walking across, the far arm swings in and out behind the body: its hand is
         // often only inferred.
-        PoseCase{"WalkingAcross", "key p 0 pos -900 2700 face 90\nkey p 2 pos 900 2700\n", 50, 90, 110, 280}),
+        PoseCase{"WalkingAcross", "key p 0 pos -900 2700 face 90\nkey p 2 pos 900 2700\n", 50, 90, 110, 280},
+        // Stepping sideways while facing the sensor: the trunk, seen as wide as from the
+        // front, is square to the sensor whatever way the walk goes.
+        PoseCase{"SideStepsFacingTheSensor", "key p 0 pos -700 2700 face 0\nkey p 2 pos 700 2700\n", 40, 70, 90}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JointAccuracy, ChildAndTallAdultKeepTheirProportions) {

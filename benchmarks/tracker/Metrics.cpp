@@ -9,7 +9,9 @@ namespace bench {
 namespace {
 
 constexpr double kFps = 30.0;
-// A person counts as visible with head and torso in view and this many pixels.
+// A person counts as visible (a person-frame to be tracked) with this many pixels, the
+// head in view and the shoulder line: both shoulders, or the neck and one shoulder (turned
+// aside). The chest need not show: at a desk it is below the image or behind the arms.
 constexpr int kMinVisiblePixels = 2000;
 constexpr int kWarmUpFrames = 30;        // cost is measured after the first second
 constexpr int kReuseWindowFrames = 30;   // an id back within 1 s of its loss is reused
@@ -22,11 +24,13 @@ constexpr float kSwapMarginMm = 100.0f;  // left and right crossed fit better by
 constexpr float kSwapMinSeparationMm = 200.0f;  // sides nearer than this are not judged
 constexpr float kReported = 0.5f;        // confidence from which a joint counts as reported
 constexpr float kFullConfidence = 0.999f;
-constexpr int kHead = 0, kTorso = 2;
+constexpr int kHead = 0, kNeck = 1, kTorso = 2, kLeftShoulder = 3, kRightShoulder = 6;
 constexpr int kSidePairs[][2] = {{4, 7}, {5, 8}, {10, 13}, {11, 14}};  // elbows, hands, knees, feet
 
 bool visible(const scenes::PersonTruth& p) {
-    return p.visiblePixels >= kMinVisiblePixels && p.joints[kHead].visible && p.joints[kTorso].visible;
+    const bool left = p.joints[kLeftShoulder].visible, right = p.joints[kRightShoulder].visible;
+    const bool shoulderLine = (left && right) || (p.joints[kNeck].visible && (left || right));
+    return p.visiblePixels >= kMinVisiblePixels && p.joints[kHead].visible && shoulderLine;
 }
 
 float dist3(const std::array<float, 3>& a, const scenes::Vec3& b) {

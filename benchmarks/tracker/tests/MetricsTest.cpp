@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "Matching.h"
 #include "Metrics.h"
@@ -23,6 +24,15 @@ person bob height 1800
 key bob 0 pos 550 2600 face 0 left psi right psi
 )";
 
+// Leaning in 0.75 m from a sensor pitched up: head, neck and shoulders in view, the chest
+// below the image, fists towards the sensor.
+const char* const kNearScene = R"(
+duration 1.2
+sensor model ideal height 1400 pitch -8
+person eva height 1720
+key eva 0 pos 0 750 face 0 lean 20 left 40 90 90 90 right 40 90 90 90
+)";
+
 struct Rendered {
     int width = 0, height = 0;
     std::vector<scenes::TruthFrame> truth;
@@ -30,12 +40,15 @@ struct Rendered {
     std::vector<std::vector<uint16_t>> depth;
 };
 
-const Rendered& rendered() {
-    static const Rendered r = [] {
-        Rendered out;
+const Rendered& rendered(const char* text = kScene) {
+    static std::map<const char*, Rendered> cache;
+    auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    Rendered& out = cache[text];
+    {
         scenes::Scene scene;
         std::string error;
-        if (!scenes::parseScene(kScene, "metrics", &scene, &error)) ADD_FAILURE() << error;
+        if (!scenes::parseScene(text, "metrics", &scene, &error)) ADD_FAILURE() << error;
         scenes::Renderer renderer(scene);
         out.width = renderer.width();
         out.height = renderer.height();
@@ -45,9 +58,8 @@ const Rendered& rendered() {
             out.depth.emplace_back(size_t(out.width) * out.height);
             renderer.renderFrame(i, out.depth.back().data(), nullptr, &out.truth.back(), out.labels.back().data());
         }
-        return out;
-    }();
-    return r;
+    }
+    return out;
 }
 
 // A tracked skeleton exactly on the person; joints out of view at confidence 0 unless
@@ -72,13 +84,13 @@ void onePerPerson(int f, const Rendered& r, bench::FrameRecord* record, std::vec
 }
 
 // leaveAt > 0: the first person is out of view from that frame on.
-bench::SceneScore scoreWith(const Tracker& tracker, int leaveAt = 0) {
+bench::SceneScore scoreWith(const Tracker& tracker, int leaveAt = 0, const char* sceneText = kScene) {
     Rendered edited;
     if (leaveAt > 0) {
-        edited = rendered();
+        edited = rendered(sceneText);
         for (int f = leaveAt; f < int(edited.truth.size()); ++f) edited.truth[f].persons[0].visiblePixels = 0;
     }
-    const Rendered& r = leaveAt > 0 ? edited : rendered();
+    const Rendered& r = leaveAt > 0 ? edited : rendered(sceneText);
     bench::PlaybackResult run;
     std::vector<bench::Ownership> ownership;
     std::vector<uint16_t> users(size_t(r.width) * r.height);
@@ -120,6 +132,29 @@ TEST(Metrics, AFaithfulTrackerScoresClean) {
     EXPECT_LT(worstJointError(s), 1.0f);
     ASSERT_EQ(s.stillFoundAfterS.size(), 2u);
     EXPECT_EQ(s.stillFoundAfterS[0], 0.0);
+}
+
+void nobody(int, const Rendered&, bench::FrameRecord*, std::vector<uint16_t>*) {}
+
+// A desk hand pointer's user: head and shoulders in view make a person to be tracked,
+// whether or not the chest is.
+TEST(Metrics, ANearPersonWithTheChestOutOfViewIsJudged) {
+    const Rendered& r = rendered(kNearScene);
+    ASSERT_FALSE(r.truth.empty());
+    const scenes::PersonTruth& eva = r.truth[0].persons[0];
+    ASSERT_TRUE(eva.joints[scenes::kHead].visible && eva.joints[scenes::kLeftShoulder].visible &&
+                eva.joints[scenes::kRightShoulder].visible);
+    ASSERT_FALSE(eva.joints[scenes::kTorso].visible);
+
+    const bench::SceneScore faithful = scoreWith(onePerPerson, 0, kNearScene);
+    EXPECT_EQ(faithful.visibleFrames, int(r.truth.size()));
+    EXPECT_EQ(faithful.trackedFrames, faithful.visibleFrames);
+    EXPECT_EQ(faithful.trackedAfterS, std::vector<double>{0.0});
+
+    const bench::SceneScore missed = scoreWith(nobody, 0, kNearScene);
+    EXPECT_EQ(missed.visibleFrames, int(r.truth.size()));
+    EXPECT_EQ(missed.trackedFrames, 0);
+    EXPECT_EQ(missed.trackedAfterS, std::vector<double>{-1.0});
 }
 
 struct FaultCase {
@@ -205,8 +240,7 @@ TEST(Metrics, EachFaultMovesItsMeasure) {
                  if (u == 1) u = 3;
          },
          [](const bench::SceneScore& s) { return s.idSwitches == 1; }},
-        {"nobody found",
-         [](int, const Rendered&, bench::FrameRecord*, std::vector<uint16_t>*) {},
+        {"nobody found", nobody,
          [](const bench::SceneScore& s) {
              return s.stillFoundAfterS.size() == 2 && s.stillFoundAfterS[0] < 0 && s.trackedFrames == 0;
          }},

@@ -6,7 +6,6 @@ namespace {
 constexpr float kShoulderDropShare = 0.15f;  // the head's top to the shoulders' outline, of the height
 constexpr float kFeetOnFloorMm = 150.0f;     // the body's lowest point this near the floor: feet in view
 constexpr float kTrunkShownShare = 0.25f;    // of the height: the trunk shows this far below the head's top
-constexpr float kMaxAboveHeadShare = 0.15f; // of the height: raised hands reach no higher above the head's top
 constexpr float kMinHeightMm = 900.0f, kMaxHeightMm = 2300.0f;
 
 }  // namespace
@@ -22,7 +21,7 @@ float standingHeight(const BodyView& v) {
 bool isMeasurable(const BodyView& v) {
     const float height = standingHeight(v);
     return v.headFound && !v.cutAtTop && !v.cutAtSide && height > kMinHeightMm && height < kMaxHeightMm &&
-           v.bottom < v.top - kTrunkShownShare * height && v.highest - v.top < kMaxAboveHeadShare * height;
+           v.bottom < v.top - kTrunkShownShare * height;
 }
 
 }  // namespace usertracker

@@ -10,8 +10,9 @@ namespace usertracker {
 // The body's standing height by what the view shows; 0 when nothing shown measures it.
 float standingHeight(const BodyView& view);
 
-// Head and shoulders in view, not cut by the image, the trunk showing below them, the
-// head (nearly) the body's top and a plausible height.
+// Head and shoulders in view, not cut by the image, the trunk showing below them and
+// a plausible height. (Raised hands above the head do not matter: a head is told from
+// a raised fist by its width.)
 bool isMeasurable(const BodyView& view);
 
 }  // namespace usertracker

@@ -23,6 +23,9 @@ constexpr int kTopNodeRows = 2;  // the body graph's rows over those cells (2x2 
 constexpr float kCutTrunkShare = 0.4f;  // the image edge this near the trunk's middle cuts it
 constexpr float kHeadMaxLateralShare = 0.16f;
 constexpr float kHeadMaxReachShare = 0.55f;  // geodesic reach of the head from the trunk
+// The head's widest outline at least this, between its outermost nodes: a raised
+// forearm or fist shows less; a head half behind an occluder's edge still about 100.
+constexpr float kMinHeadWidthMm = 70.0f;
 constexpr float kFootMaxHeightShare = 0.35f;
 constexpr float kFootBelowHipShare = 0.2f;  // a foot lies at least this far below the hips, even seated
 constexpr float kTipRadiusShare = 0.05f;      // a hand or foot: this far around its tip
@@ -341,6 +344,8 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
         if (x.geodesicMm > kHeadMaxReachShare * H) continue;  // a hand held up beside the head
         // The body goes on beyond the image, unless only the head's crown grazes its top.
         if (graph_.atImageEdge(x.node) && crownAbove(x.node) < 0) continue;
+        // A raised fist or forearm is narrower than any head.
+        if (findShoulderLine(graph_, heights_.data(), x.node).headWidth < kMinHeadWidthMm) continue;
         const float score = lateral - x.height;  // the highest near the trunk's vertical
         if (score < headScore) {
             headScore = score;

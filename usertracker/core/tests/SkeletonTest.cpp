@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"RightHandRaisedInFrontOfTheChest", "key p 0 pos -200 2400 face 0 right down\nkey p 0.8 right front\n",
                  40, 60, 130},
         PoseCase{"Psi", "key p 0 pos 0 2800 face 0 left down right down\nkey p 0.8 left psi right psi\n", 40, 50, 90},
+        // Both arms up from the start, the fists above the head: the head is the head.
+        PoseCase{"BothArmsUp", "key p 0 pos 0 3400 face 0 left up right up\n", 40, 60, 90},
         // Stepping back, still facing the sensor: the walk is no turn, the sides hold.
         PoseCase{"SteppingBack", "key p 0 pos 0 2200 face 0\nkey p 0.6 pos 0 2200\nkey p 2 pos 0 3000\n", 40, 60, 90},
         // Walking in with the back to the sensor, then standing so: the person's left is on the image's left.

@@ -88,6 +88,27 @@ bool PersonEvidence::hiddenAbove(const DepthCells& cells, int column) const {
     return d != 0 && d + kHiddenByMm < point_[column].z;
 }
 
+// Whether the first reading from the cell on in steps of (dx, dy), past a strip of
+// shadow (no reading), is something nearer than z.
+bool PersonEvidence::nearerNext(const DepthCells& cells, int cx, int cy, int dx, int dy, float z) const {
+    for (int k = 1; k <= kHiddenRows; ++k) {
+        const int x = cx + k * dx, y = cy + k * dy;
+        if (x < 0 || y < 0 || x >= cells.width() || y >= cells.height()) return false;
+        const uint16_t d = cells.depth(y * cells.width() + x);
+        if (d != 0) return d + kHiddenByMm < z;
+    }
+    return false;
+}
+
+// A top framed by something nearer above it and on both sides: a window onto the
+// background (wall seen between a person's arm and side), not a head.
+bool PersonEvidence::framedTop(const DepthCells& cells, int column, int left, int right) const {
+    const float z = point_[column].z;
+    const int row = row_[column];
+    return nearerNext(cells, column, row, 0, -1, z) && nearerNext(cells, left, row_[left], -1, 0, z) &&
+           nearerNext(cells, right, row_[right], 1, 0, z);
+}
+
 // The column tops its hump of the outline: on both sides the outline drops by a neck
 // before anything rises higher (arms raised beside a head leave it a peak between them).
 bool PersonEvidence::isPeak(int k, float cellMm) const {
@@ -220,7 +241,7 @@ void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, cons
         if (!isPeak(k, cellMm)) continue;
         int left = k, right = k;
         const float width = headWidth(k, cellMm, left, right);
-        if (width < kMinHeadWidthMm || width > kMaxHeadWidthMm) continue;
+        if (width < kMinHeadWidthMm || width > kMaxHeadWidthMm || framedTop(cells, k, left, right)) continue;
         const float centreX = 0.5f * (point_[left].x + point_[right].x), half = 0.5f * width;
         const Side onLeft = side(cells, left - 1, -1, t, centreX, half);
         const Side onRight = side(cells, right + 1, 1, t, centreX, half);

@@ -3,8 +3,9 @@
 // shoulders that reach out on BOTH sides of it, or carry an arm raised beside it (a
 // raised hand has an arm on one side only, a chair's back is too wide for a head),
 // and, where the piece stands on the floor, legs as wide as a person's (a coat
-// stand's pole is too thin). Every head found is one person: people touching each
-// other show one head each.
+// stand's pole is too thin). A head's top is no window framed by something nearer
+// above and beside it (wall seen between a person's arm and side). Every head found is
+// one person: people touching each other show one head each.
 #include <array>
 #include <vector>
 
@@ -36,6 +37,8 @@ private:
     bool isPeak(int column, float cellMm) const;
     bool hiddenAt(const DepthCells& cells, int column, int nextTo) const;
     bool hiddenAbove(const DepthCells& cells, int column) const;
+    bool nearerNext(const DepthCells& cells, int cx, int cy, int dx, int dy, float z) const;
+    bool framedTop(const DepthCells& cells, int column, int left, int right) const;
     float headWidth(int column, float cellMm, int& left, int& right) const;
     bool headWidthFits(int column, float cellMm) const;
     int highestColumn() const;

@@ -246,6 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FurnitureCase{"Armchair", "armchair seat at 300 2500 yaw 15"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A person stands beside a chair from the first frame, a hand on its back: the wall
+// framed by the arm, the side and the chair (its top in the armpit) is no second user.
+TEST(Lifecycle, HandOnAChairFromTheFirstFrameIsOneUser) {
+    Harness h({}, false);
+    playScene("duration 4\nseed 21\nsensor height 1000\nroom width 6000 depth 5000 height 2700\n"
+              "chair c at 350 2500\nperson p height 1750\nkey p 0 pos 0 2500 face 0 left 30 20 20 20\n",
+              h, [](int) { return true; });
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 1);
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::LostUser), 0);
+}
+
 }  // namespace
 
 namespace {

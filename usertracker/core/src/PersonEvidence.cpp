@@ -20,7 +20,6 @@ constexpr float kMinNeckDropMm = 120.0f;
 constexpr float kMaxShoulderDropMm = 420.0f;
 constexpr float kShoulderBeyondHeadMm = 50.0f;
 constexpr float kMaxShoulderReachMm = 600.0f;
-constexpr float kMaxShoulderDepthStepMm = 350.0f;  // the shoulder is about as far as the head
 constexpr float kMinHeadSpacingMm = 300.0f;
 // A trunk below the head: most columns across a chest's width around it reach through chest
 // height (a raised hand has none, its forearm is too narrow), or end there behind

@@ -20,15 +20,15 @@ constexpr uint32_t kTuningSeeds[] = {101,        202,        303,        404,   
 // VALIDATION ONLY. No tuning may look at these scenes: do not trace them, render them
 // to look at, or change the tracker for their figures. Measure, and report beside the
 // tuning figures. Replacing a seed that fails is tuning on it.
-// From 3000000000 on, the second series: the first seed of each of its ten families from
-// 3100000000, and the second of chair-beside, still-pair, desk-near, near-upper and
-// still-objects (picked by family alone, before any was measured).
+// From 3000000000 on, the second series: the first two seeds of each of its ten families
+// from 3100000000 (picked by family alone, before any was measured).
 constexpr uint32_t kValidationSeeds[] = {
     7919,       10007,      15013,      20011,      25013,      30011,      35023,      40009,
     45007,      50021,      55001,      60013,      65003,      70001,      75011,      80021,
     85009,      90001,      95003,      99991,      104729,     3100000000, 3100000001, 3100000002,
-    3100000003, 3100000004, 3100000006, 3100000007, 3100000010, 3100000011, 3100000013, 3100000016,
-    3100000033, 3100000034, 3100000038, 3100000040};
+    3100000003, 3100000004, 3100000005, 3100000006, 3100000007, 3100000010, 3100000011, 3100000013,
+    3100000014, 3100000016, 3100000019, 3100000023, 3100000033, 3100000034, 3100000038, 3100000040,
+    3100000071};
 
 SceneEntry randomEntry(uint32_t seed, Set set, const std::string& cacheDir) {
     SceneEntry e;

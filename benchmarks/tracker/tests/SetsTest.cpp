@@ -18,9 +18,9 @@ TEST(Sets, FreshSeedsComeFromBothSeriesAndNeverFromASet) {
         EXPECT_EQ(inSets.count(seed), 0u) << micros;
         EXPECT_NE(seed, 0u) << micros;
     }
-    // Seeds of the sets are stepped over: 101 (tuning), 3100000001 to 3100000004 (validation).
+    // Seeds of the sets are stepped over: 101 (tuning), 3100000001 to 3100000007 (validation).
     EXPECT_EQ(bench::freshSeedFrom(1000000007ull + 101), 102u);
-    EXPECT_EQ(bench::freshSeedFrom(100000001ull), 3100000005u);
+    EXPECT_EQ(bench::freshSeedFrom(100000001ull), 3100000008u);
 }
 
 }  // namespace

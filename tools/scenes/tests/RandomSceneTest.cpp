@@ -166,7 +166,8 @@ TEST(RandomScene, SeriesTwoSetSeedsKeepTheirScenes) {
         {3100000006u, 0x91576804fb5d54dcull}, {3100000007u, 0xd431d27486d768b1ull}, {3100000010u, 0x7f16a9db35cb0a44ull},
         {3100000011u, 0x8cc00c4612790d02ull}, {3100000013u, 0xdbe151731abbad5bull}, {3100000016u, 0x8415a12022288715ull},
         {3100000033u, 0x6cfa758d558d7097ull}, {3100000034u, 0xf80fad396983567bull}, {3100000038u, 0xd7475bef016f6ccfull},
-        {3100000040u, 0x09235e4065d5f0e2ull},
+        {3100000040u, 0x09235e4065d5f0e2ull}, {3100000005u, 0x5b42f1be562d2da6ull}, {3100000014u, 0x323902dd5dbb69c0ull},
+        {3100000019u, 0xbabb0cc2c7e6d798ull}, {3100000023u, 0x125c74039761c17full}, {3100000071u, 0x315d12cfe5b7791dull},
     };
     for (const Case& c : cases) EXPECT_EQ(fnv1a(scenes::randomSceneText(c.seed, 8)), c.hash) << "seed " << c.seed;
 }

@@ -20,6 +20,8 @@ constexpr float kFrontalLeftX = 0.85f;  // facing within ~30 degrees of the sens
 // the height: about 0.047 square to the sensor, 0.016 from the side; above this, the
 // trunk is turned less than about 45 degrees from square.
 constexpr float kSquareTrunkSpread = 0.040f;
+constexpr float kSideTrunkSpread = 0.032f;  // below this, the trunk is seen from the side
+constexpr float kTurningSlope = 0.3f;  // a trunk turning towards the side slopes at least this much
 constexpr float kSidesReversedDot = -0.5f;  // the left turned more than this since the last fit: reversed
 constexpr float kSameLimbMm = 150.0f;    // a limb's end moves less than this between frames
 constexpr float kSwapMarginMm = 100.0f;  // continuity decides the sides when this much clearer
@@ -104,15 +106,38 @@ FeetEvidence feetEvidence(const DepthCells& cells, const Plane& floor, const Vec
     return e;
 }
 
-// Standing with the back turned, the facing holds until the feet show a turn. A walk
-// straight against the way faced is stepping back (away from the screen, still facing
-// it): the facing holds too. Found walking, a person faces the walk whichever way it
+bool Facing::turnedThroughSide(const TrunkView& trunk, bool walking) {
+    if (walking || !trunk.seen) {
+        leftSlope_ = 0;
+        square_ = true;
+        return false;
+    }
+    const bool square = trunk.spread > kSquareTrunkSpread;
+    bool turned = false;
+    if (square_ && !square) {
+        leftSlope_ = squareSlope_;
+        narrowest_ = trunk.spread;
+    }
+    narrowest_ = std::min(narrowest_, trunk.spread);
+    if (!square_ && square) {
+        turned = std::fabs(leftSlope_) > kTurningSlope && std::fabs(trunk.slope) > kTurningSlope &&
+                 leftSlope_ * trunk.slope < 0 && narrowest_ < kSideTrunkSpread;
+        leftSlope_ = 0;
+    }
+    if (square) squareSlope_ = trunk.slope;
+    square_ = square;
+    return turned;
+}
+
+// Standing with the back turned, the facing holds until the feet or the trunk show a
+// turn. A walk straight against the way faced is stepping back (away from the screen,
+// still facing it): the facing holds too. Found walking, a person faces the walk whichever way it
 // goes (walking in away from the sensor: the back turned). The walk is the centre of
 // mass's motion over about half a second: a limb joining or leaving the body's pieces
 // moves it for a frame only.
 // Standing, the feet turn the facing round once they clearly and steadily say so; the
 // first frames' guess (towards the sensor) is so corrected within a few frames.
-void Facing::update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvidence& feet) {
+void Facing::update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvidence& feet, const TrunkView& trunk) {
     walk_ = lerp(walk_, Vec3{velocityPerFrame.x, 0, velocityPerFrame.z}, kWalkSmoothing);
     const float speed = length(walk_) / std::max(dtSeconds, 1e-3f);
     const bool walking = speed > kWalkingMmPerS;
@@ -121,8 +146,14 @@ void Facing::update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvi
     frames_ = walking ? kFirstSightFrames : frames_ + 1;
     const int vote = feet.toes > 0 && feet.noToes == 0 ? 1 : feet.noToes == 2 ? -1 : 0;
     feetVotes_ = walking ? 0.0f : kFeetVoteFade * feetVotes_ + static_cast<float>(vote);
+    const bool turned = turnedThroughSide(trunk, walking);
     if (walking && firstSight) {
         direction_ = walkDirection;
+        return;
+    }
+    if (turned) {
+        direction_ = direction_ * -1.0f;
+        feetVotes_ = 0;
         return;
     }
     const bool away = direction_.z > 0;

@@ -27,20 +27,36 @@ struct FeetEvidence {
 FeetEvidence feetEvidence(const DepthCells& cells, const Plane& floor, const Vec3 shins[2], float height,
                           float trunkSlope);
 
-// The way a person faces, from the walk and from the feet, followed per user.
+// How a fit saw the trunk's surface: its slope in depth (z = slope * x + b) and its
+// spread across the view (standard deviation of x, in shares of the height).
+struct TrunkView {
+    float slope = 0, spread = 0;
+    bool seen = false;
+};
+
+// The way a person faces, from the walk, the feet and the trunk's turns, followed per user.
 class Facing {
 public:
-    // velocityPerFrame: the centre of mass's motion since the last frame (mm); feet: what
-    // the last fit's feet showed.
-    void update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvidence& feet);
+    // velocityPerFrame: the centre of mass's motion since the last frame (mm); feet and
+    // trunk: what the last fit saw.
+    void update(const Vec3& velocityPerFrame, float dtSeconds, const FeetEvidence& feet, const TrunkView& trunk);
     // Horizontal, (0, 0, -1) towards the sensor.
     const Vec3& direction() const { return direction_; }
 
 private:
+    // Standing, whether the trunk just turned through the side view: it was square to the
+    // sensor with its surface sloping one way, then seen from the side, and is square
+    // again sloping the other way (back, it would slope the same way again).
+    bool turnedThroughSide(const TrunkView& trunk, bool walking);
+
     Vec3 direction_{0, 0, -1};  // towards the sensor until the person walks
     int frames_ = 0;            // frames followed; a walk in the first ones decides the facing
     Vec3 walk_;                 // smoothed horizontal motion of the centre of mass, mm per frame
     float feetVotes_ = 0;       // the feet's recent verdicts, fading: towards the sensor positive
+    bool square_ = true;        // the trunk was seen square to the sensor last
+    float squareSlope_ = 0;     // its slope when last seen square
+    float leftSlope_ = 0;       // its slope when it last turned out of square (0: not since standing)
+    float narrowest_ = 1;       // the narrowest it was seen since
 };
 
 // The torso's left (the person's own left, horizontal): from the way faced, or, square

@@ -237,6 +237,7 @@ void SkeletonFitter::fit(const DepthCells& cells, const int* members, int count,
     out.valid = false;
     out.view = BodyView{};
     out.feet = FeetEvidence{};
+    out.trunk = TrunkView{};
     graph_.build(cells, members, count);
     if (graph_.nodeCount() < kMinNodes) return;
     for (int k = 0; k < count; ++k) isMember_[members[k]] = 1;
@@ -409,6 +410,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const double covXZ = sxz / torsoNodes - (sx / torsoNodes) * (sz / torsoNodes);
     const float slope = varX > 1.0 ? static_cast<float>(std::clamp(covXZ / varX, -1.5, 1.5)) : 0.0f;
     const float spread = static_cast<float>(std::sqrt(std::max(varX, 0.0))) / H;
+    out.trunk = {slope, spread, true};
     const Vec3 left = torsoLeft(facing_, up, slope, spread);
     renameIfReversed(previous_, left);
 

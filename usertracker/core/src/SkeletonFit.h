@@ -41,6 +41,7 @@ struct BodyFit {
     Skeleton skeleton;
     BodyView view;
     FeetEvidence feet;  // what standing feet show of the way faced
+    TrunkView trunk;    // the trunk's surface, whose turns follow the way faced
     bool valid = false;
 };
 

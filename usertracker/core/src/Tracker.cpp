@@ -209,7 +209,8 @@ void Tracker::Impl::advanceUser(UserId id, int track, float dtSeconds) {
     const int* members = tracks.cellsOf(track, &count);
     const float seen = u.fit.valid ? standingHeight(u.fit.view) : 0.0f;
     const BodyMeasures body = u.calibrated() ? u.body : BodyMeasures::fromHeight(seen > 0 ? seen : kTypicalHeightMm);
-    u.facing.update(tracks.track(track).velocity, dtSeconds, u.fit.valid ? u.fit.feet : FeetEvidence{});
+    u.facing.update(tracks.track(track).velocity, dtSeconds, u.fit.valid ? u.fit.feet : FeetEvidence{},
+                    u.fit.valid ? u.fit.trunk : TrunkView{});
     fitter.fit(cells, members, count, floor, body, u.facing.direction(), u.fit.valid ? &u.fit : nullptr, u.fit);
     u.fitFrame = frames + 1;
     if (u.calibrating()) {

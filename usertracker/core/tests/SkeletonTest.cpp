@@ -130,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"TurningRoundToTheSensor",
                  "key p 0 pos 0 2400 face 180\nkey p 0.6 pos 0 3000\nkey p 0.7 face 180\nkey p 1 face 0\n", 40, 60,
                  90},
+        // Turning round to face away, too near for the feet to show: the trunk turns
+        // through the side view. Elbows seen from behind hide their bend.
+        PoseCase{"TurningAwayNearTheSensor", "key p 0 pos 0 2000 face 0\nkey p 0.3 face 0\nkey p 0.9 face 180\n", 40,
+                 60, 150},
         PoseCase{"FarAway", "key p 0 pos 300 3800 face 0 right down\nkey p 0.8 right point\n", 40, 70, 90},
         // Walking across, the far arm swings in and out behind the body: its hand is
         // often only inferred.

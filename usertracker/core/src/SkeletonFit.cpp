@@ -36,6 +36,10 @@ constexpr float kSoleShare = 0.08f;  // of the height: a foot's lowest point at 
 constexpr float kNearLimitMarginMm = 50.0f;
 constexpr float kArmReachedShare = 0.9f;  // of the arm's length from the shoulder: the hand
 constexpr float kHandReachShare = 1.1f;   // of the arm's length: the farthest a hand lies from its shoulder
+// An end this far (of the height) behind the trunk's surface, as the sensor looks and
+// as the body faces, is no hand the sensor sees (the back hides hands behind it): it is
+// what the body leans on, a chair's back or arms.
+constexpr float kHandBehindTrunkShare = 0.12f;
 // Joints lie behind the visible surface, by a share of the height.
 constexpr float kHeadDepthShare = 0.042f;
 constexpr float kTorsoDepthShare = 0.05f;
@@ -445,6 +449,11 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     set(s, Joint::RightHip, onTorso(hipHeight, -body.hipHalfWidth), hipConfidence);
 
     // Hands and feet from the remaining extremities.
+    const Vec3 forward = cross(up, left);  // the way the person faces
+    // Behind the trunk both as the sensor looks and as the body faces.
+    auto behindTrunk = [&](const Vec3& p) {
+        return std::min(p.z - torsoSurface.z, -dot(p - torsoSurface, forward)) > kHandBehindTrunkShare * H;
+    };
     int feet[2] = {-1, -1}, hands[2] = {-1, -1};
     for (int e = 0; e < extremityCount; ++e) {
         if (e == head) continue;
@@ -460,7 +469,7 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             } else if (feet[1] < 0 || x.height < extremities_[feet[1]].height) {
                 feet[1] = e;
             }
-        } else if (isHandReach(x.point, s, body) &&
+        } else if (isHandReach(x.point, s, body) && !behindTrunk(x.point) &&
                    distance(x.point, at(s, Joint::Head).position) >= kHeadRegionShare * H) {
             if (hands[0] < 0) hands[0] = e;
             else if (hands[1] < 0 && !onArmOf(x.point, extremities_[hands[0]].point, s, H)) hands[1] = e;
@@ -486,7 +495,6 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
     const Joint footJoints[2] = {Joint::LeftFoot, Joint::RightFoot};
     const Joint kneeJoints[2] = {Joint::LeftKnee, Joint::RightKnee};
     const Joint hipJoints[2] = {Joint::LeftHip, Joint::RightHip};
-    const Vec3 forward = cross(up, left);  // the way the person faces
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
         const Vec3 shoulder = at(s, shoulderJoints[side]).position;

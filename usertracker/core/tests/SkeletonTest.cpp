@@ -168,16 +168,24 @@ TEST(JointAccuracy, BehindADeskWithTheFloorHidden) {
     for (int j : {3, 6}) EXPECT_LE(e.median(j), 80) << "shoulder " << j;
 }
 
-// Stepped sideways until one side is behind a cupboard's edge, then standing there:
-// a joint the cupboard hides is not measured, whatever the body's outline beside the
-// edge suggests. (Judged from half a second after the step.)
-TEST(JointEvidence, AJointBehindAnEdgeIsNeverMeasured) {
-    const std::string text =
-        "duration 4\nseed 81\nroom width 6000 depth 5000 height 2700\nbox cupboard at 900 2600 size 800 2000 600\n"
-        "person p height 1700\nkey p 0 pos -200 2800 face 0\nkey p 1 pos -200 2800\nkey p 2 pos 450 2900\n";
+// A joint the image hides is not measured, whatever the body's outline beside it
+// suggests: one side behind a cupboard's edge after a step sideways; a child seated
+// at a desk near the sensor, the hands under the desk (the chair's back beside the
+// shoulders is no hand). Judged from `from` on.
+struct HiddenCase {
+    friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* scene;
+    int from;
+};
+
+class HiddenJoints : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenJoints, AreNeverMeasured) {
+    const HiddenCase& c = GetParam();
     scenes::Scene scene;
     std::string error;
-    ASSERT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
+    ASSERT_TRUE(scenes::parseScene(c.scene, "fixture", &scene, &error)) << error;
     scenes::Renderer renderer(scene);
     fixture::Harness harness;
     usertracker::Tracker& tracker = harness.tracker();
@@ -185,13 +193,12 @@ TEST(JointEvidence, AJointBehindAnEdgeIsNeverMeasured) {
     std::vector<uint16_t> depth(pixels);
     std::vector<uint8_t> owners(pixels);
     scenes::TruthFrame truth;
-    constexpr int kStandingFrom = 75;
     int tracked = 0, hidden = 0, hiddenAtFull = 0;
     for (int i = 0; i < renderer.frameCount(); ++i) {
         renderer.renderFrame(i, depth.data(), nullptr, &truth, owners.data());
         harness.step(depth.data());
         const std::vector<UserId> users = tracker.users();
-        if (i < kStandingFrom || truth.persons.empty() || users.size() != 1 || !tracker.isTracking(users[0])) continue;
+        if (i < c.from || truth.persons.empty() || users.size() != 1 || !tracker.isTracking(users[0])) continue;
         ++tracked;
         for (int j = 0; j < kJoints; ++j) {
             const scenes::JointTruth& t = truth.persons[0].joints[j];
@@ -204,8 +211,22 @@ TEST(JointEvidence, AJointBehindAnEdgeIsNeverMeasured) {
         }
     }
     ASSERT_GE(tracked, 30);
-    ASSERT_GT(hidden, 0) << "the cupboard hides part of the body";
+    ASSERT_GT(hidden, 0) << "something hides part of the body";
     EXPECT_EQ(hiddenAtFull, 0) << "of " << hidden << " hidden joints";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, HiddenJoints,
+    ::testing::Values(
+        HiddenCase{"BehindACupboardsEdge",
+                   "duration 4\nseed 81\nroom width 6000 depth 5000 height 2700\nbox cupboard at 900 2600 size 800 2000 600\n"
+                   "person p height 1700\nkey p 0 pos -200 2800 face 0\nkey p 1 pos -200 2800\nkey p 2 pos 450 2900\n",
+                   75},
+        HiddenCase{"ChildOnAChairAtADesk",
+                   "duration 3\nseed 17\nsensor height 1120\nroom width 7000 depth 6500 height 2500\n"
+                   "table desk at 0 460 size 1400 640 700\nmonitor screen at 0 -60 yaw 180 lift 640\n"
+                   "chair seat at 0 1170 seat 434\nperson p height 1110\nkey p 0 pos 0 1115 face 0 sit 434\n",
+                   15}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

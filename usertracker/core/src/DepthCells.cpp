@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CellRows.h"
+
 namespace usertracker {
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "points are stored as packed triples");
 
 DepthCells::DepthCells(const CameraModel& camera)
     : camera_(camera),
@@ -13,6 +17,7 @@ DepthCells::DepthCells(const CameraModel& camera)
       xFactor_(width_), yFactor_(height_),
       depth_(static_cast<size_t>(width_) * height_, 0),
       previous_(depth_.size(), 0),
+      surface_(depth_.size(), 0),
       points_(static_cast<size_t>(width_) * height_) {
     const double xToZ = 2.0 * std::tan(camera.fovH / 2.0);
     const double yToZ = 2.0 * std::tan(camera.fovV / 2.0);
@@ -34,36 +39,32 @@ int DepthCells::cellOf(const Vec3& real) const {
     return static_cast<int>(p.y) / kCellSize * width_ + static_cast<int>(p.x) / kCellSize;
 }
 
-namespace {
+bool DepthCells::onSurface(int x, int y) const {
+    const int cell = y / kCellSize * width_ + x / kCellSize;
+    return (surface_[cell] >> ((y % kCellSize) * kCellSize + x % kCellSize)) & 1;
+}
 
-// A reading as a key whose minimum is the nearest valid one: invalid readings (0,
-// and at or beyond the largest depth) become the largest key.
-inline uint16_t key(uint16_t d, uint16_t maxDepth) { return d < maxDepth ? static_cast<uint16_t>(d - 1) : 0xffff; }
-inline uint16_t smaller(uint16_t a, uint16_t b) { return a < b ? a : b; }
-
-}  // namespace
-
-void DepthCells::update(const uint16_t* depth) {
+// Row by row: the cells of the two pixel rows in the frame's own order, turned back
+// when the frame is mirrored, then their points.
+void DepthCells::update(const uint16_t* depth, bool mirrored) {
     const int w = camera_.width, h = camera_.height;
     const uint16_t maxDepth = camera_.maxDepth;
     depth_.swap(previous_);
+    // A mirrored frame of odd width does not split into the same pixel pairs.
+    const bool pairsMatch = !mirrored || w % kCellSize == 0;
     int valid = 0;
     for (int cy = 0; cy < height_; ++cy) {
         const uint16_t* row0 = depth + static_cast<size_t>(cy * kCellSize) * w;
         const uint16_t* row1 = cy * kCellSize + 1 < h ? row0 + w : row0;
-        const float yf = yFactor_[cy];
         uint16_t* out = depth_.data() + static_cast<size_t>(cy) * width_;
-        Vec3* points = points_.data() + static_cast<size_t>(cy) * width_;
-        for (int cx = 0; cx < width_; ++cx) {
-            const int x0 = cx * kCellSize, x1 = x0 + 1 < w ? x0 + 1 : x0;
-            const uint16_t nearest = smaller(smaller(key(row0[x0], maxDepth), key(row0[x1], maxDepth)),
-                                             smaller(key(row1[x0], maxDepth), key(row1[x1], maxDepth)));
-            const uint16_t best = static_cast<uint16_t>(nearest + 1);  // the largest key wraps to 0
-            out[cx] = best;
-            valid += best != 0;
-            const float z = best;
-            points[cx] = {xFactor_[cx] * z, yf * z, z};
+        uint8_t* surface = surface_.data() + static_cast<size_t>(cy) * width_;
+        if (pairsMatch) {
+            cellRow(row0, row1, w, maxDepth, out, surface);
+            if (mirrored) reverseCellRow(out, surface, width_);
+        } else {
+            mirroredOddCellRow(row0, row1, w, maxDepth, out, surface);
         }
+        valid += cellPoints(out, xFactor_.data(), yFactor_[cy], width_, points_.data() + static_cast<size_t>(cy) * width_);
     }
     valid_ = valid;
 }

@@ -15,8 +15,9 @@ class DepthCells {
 public:
     explicit DepthCells(const CameraModel& camera);
 
-    // Each cell takes the nearest valid depth of its pixels (0 = no reading).
-    void update(const uint16_t* depth);
+    // Each cell takes the nearest valid depth of its pixels (0 = no reading). A
+    // mirrored frame is read flipped back: the cells are always the unmirrored view.
+    void update(const uint16_t* depth, bool mirrored);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -25,6 +26,9 @@ public:
     int validCount() const { return valid_; }  // cells with a reading this frame
     const uint16_t* previousDepths() const { return previous_.data(); }  // last frame's cells
     const Vec3& point(int cell) const { return points_[cell]; }
+    // Whether pixel (x, y) of the unmirrored frame read close to its cell's depth
+    // (Segmentation::jumpMm): it shows the cell's surface, not what lies behind.
+    bool onSurface(int x, int y) const;
     // The cell a real-world point is seen in; -1 outside the image or not in front of the sensor.
     int cellOf(const Vec3& real) const;
     // Real-world point of any cell at the given depth.
@@ -39,6 +43,7 @@ private:
     float cellSizePerMm_;
     std::vector<float> xFactor_, yFactor_;  // per cell column / row: real = factor * z
     std::vector<uint16_t> depth_, previous_;
+    std::vector<uint8_t> surface_;  // per cell: bit (2 * row + column) per pixel on its surface
     std::vector<Vec3> points_;
 };
 

@@ -1,17 +1,9 @@
 #include "Mirror.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace usertracker {
-
-void flipRows(const uint16_t* in, uint16_t* out, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        const uint16_t* row = in + static_cast<std::size_t>(y) * width;
-        std::reverse_copy(row, row + width, out + static_cast<std::size_t>(y) * width);
-    }
-}
 
 // With x_real = (x / width - 0.5) * z * 2 tan(fovH / 2) (CameraModel), the flipped
 // pixel gives -x_real - z * 2 tan(fovH / 2) / width.

@@ -8,9 +8,6 @@
 
 namespace usertracker {
 
-// out = in with every row reversed (also the way back); width*height values each.
-void flipRows(const uint16_t* in, uint16_t* out, int width, int height);
-
 // A real-world point seen in the mirrored image: the point of the flipped pixel,
 // x' = width - 1 - x, at the same depth.
 Vec3 mirroredPoint(const Vec3& p, const CameraModel& camera);

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace usertracker {
 namespace {
 
 constexpr float kMinAreaMm2 = 1200.0f;  // smaller than a child's hand seen end-on: noise
+
+// The first foreground cell from `from` on, or n; skips empty stretches a word at a time.
+int nextForeground(const uint8_t* foreground, int from, int n) {
+    int i = from;
+    while (i < n && (i & 7) != 0 && !foreground[i]) ++i;
+    for (uint64_t word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, foreground + i, sizeof word);
+        if (word != 0) break;
+    }
+    while (i < n && !foreground[i]) ++i;
+    return i;
+}
 
 }  // namespace
 
@@ -34,11 +47,15 @@ Segmentation::Segmentation(int cellCount) : componentOf_(cellCount, -1), stack_(
 void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* personsPlace,
                        const uint8_t* previousTrack, const uint16_t* previousDepth) {
     const int w = cells.width(), h = cells.height(), n = cells.count();
-    std::fill(componentOf_.begin(), componentOf_.end(), static_cast<int16_t>(-1));
+    // Only last frame's span holds labels: everything outside it is -1 already.
+    std::fill(componentOf_.begin() + spanBegin_, componentOf_.begin() + spanEnd_, static_cast<int16_t>(-1));
     count_ = 0;
     constexpr int16_t kVisited = -2;
-    for (int seed = 0; seed < n; ++seed) {
-        if (!foreground[seed] || componentOf_[seed] != -1) continue;
+    spanBegin_ = nextForeground(foreground, 0, n);
+    spanEnd_ = spanBegin_;
+    for (int seed = spanBegin_; seed < n; seed = nextForeground(foreground, seed + 1, n)) {
+        spanEnd_ = seed + 1;  // every foreground cell is a seed, visited or not
+        if (componentOf_[seed] != -1) continue;
         Component c;
         int top = 0, memberCount = 0;
         stack_[top++] = seed;
@@ -68,7 +85,7 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
         for (int m = 0; m < memberCount; ++m) componentOf_[members_[m]] = label;
         if (keep) components_[count_++] = c;
     }
-    for (int i = 0; i < n; ++i)
+    for (int i = spanBegin_; i < spanEnd_; ++i)
         if (componentOf_[i] == kVisited) componentOf_[i] = -1;
 }
 

@@ -35,6 +35,10 @@ public:
              const uint8_t* previousTrack, const uint16_t* previousDepth);
 
     int componentCount() const { return count_; }
+    // Cells before spanBegin() and from spanEnd() on belong to no piece: passes over
+    // the pieces' cells need not look there (an empty room has none).
+    int spanBegin() const { return spanBegin_; }
+    int spanEnd() const { return spanEnd_; }
     const Component& component(int i) const { return components_[i]; }
     int16_t componentOf(int cell) const { return componentOf_[cell]; }
 
@@ -47,6 +51,7 @@ private:
     std::vector<int> members_;
     std::array<Component, kMaxComponents> components_;
     int count_ = 0;
+    int spanBegin_ = 0, spanEnd_ = 0;  // of the foreground cells, all visited
 };
 
 }  // namespace usertracker

@@ -57,8 +57,7 @@ struct Tracker::Impl {
           personsPlace(cells.count(), 0),
           owned(cells.count(), 0),
           floorExcluded(cells.count(), 0),
-          frameDepth(static_cast<size_t>(camera.width) * camera.height, 0),
-          labels(frameDepth.size(), 0),
+          labels(static_cast<size_t>(camera.width) * camera.height, 0),
           machine(events) {
         config.smoothing = clampSmoothing(config.smoothing);
         events.reserve(kEventQueueRoom);
@@ -102,7 +101,6 @@ struct Tracker::Impl {
     UserTracks tracks;
     SkeletonFitter fitter;
     std::vector<uint8_t> foreground, personsPlace, owned, floorExcluded;
-    std::vector<uint16_t> frameDepth;          // this frame, unmirrored, for the full-resolution labels
     mutable std::vector<uint16_t> labels;
     mutable bool labelsCurrent = true;
     std::array<UserState, kMaxUsers + 1> users;
@@ -144,15 +142,9 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     if (frames > 0) clockUs += dt;
     lastTimestampUs = timestampUs;
 
-    // The pipeline runs on this frame's copy, unmirrored.
+    // The pipeline runs on the cells, unmirrored; the frame itself is not kept.
     frameMirrored = mirrored;
-    if (mirrored) {
-        flipRows(depth, frameDepth.data(), camera.width, camera.height);
-    } else {
-        std::copy(depth, depth + frameDepth.size(), frameDepth.begin());
-    }
-    depth = frameDepth.data();
-    cells.update(depth);
+    cells.update(depth, mirrored);
     const uint8_t* previous = tracks.labels();
     // Blank frames (a sensor starting) do not count: the floor is looked for at once when data comes.
     if (cells.validCount() > 0) ++framesWithData;
@@ -275,29 +267,21 @@ void Tracker::Impl::updateOutput(UserState& u, float dtSeconds) {
 
 // Full-resolution labels, made when first asked for after a frame: a pixel takes
 // its cell's user when its own reading is close to the cell's depth (a cell on a
-// body's edge may hold background pixels).
+// body's edge may hold background pixels; DepthCells notes which pixels did).
 const uint16_t* Tracker::Impl::currentLabels() const {
     if (labelsCurrent) return labels.data();
     labelsCurrent = true;
-    const uint16_t* depth = frameDepth.data();
     const uint8_t* cellTrack = tracks.labels();
     const int w = camera.width, h = camera.height, cw = cells.width();
     std::array<uint16_t, kMaxTracks + 1> idOfTrack{};
     for (int t = 0; t < kMaxTracks; ++t)
         if (tracks.track(t).isUser()) idOfTrack[t + 1] = tracks.track(t).id;
     for (int y = 0; y < h; ++y) {
-        const uint16_t* row = depth + static_cast<size_t>(y) * w;
         uint16_t* out = labels.data() + static_cast<size_t>(y) * w;
         const uint8_t* trackRow = cellTrack + (y / kCellSize) * cw;
-        const int cellRow = (y / kCellSize) * cw;
         for (int x = 0; x < w; ++x) {
             const uint16_t id = idOfTrack[trackRow[x / kCellSize]];
-            if (id == 0) {
-                out[x] = 0;
-                continue;
-            }
-            const float cellDepth = cells.depth(cellRow + x / kCellSize);
-            out[x] = row[x] != 0 && std::fabs(row[x] - cellDepth) <= Segmentation::jumpMm(cellDepth) ? id : 0;
+            out[x] = id != 0 && cells.onSurface(x, y) ? id : 0;
         }
         if (frameMirrored) std::reverse(out, out + w);
     }

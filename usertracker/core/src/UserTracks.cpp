@@ -67,7 +67,9 @@ void UserTracks::personCells(uint8_t* out) const {
     for (int t = 0; t < kMaxTracks; ++t)
         person[t + 1] = tracks_[t].personLike() ? kPersonCell : tracks_[t].active() ? kCandidateCell : kNobodysCell;
     const int n = static_cast<int>(labels_.size());
-    for (int i = 0; i < n; ++i) out[i] = person[labels_[i]];
+    std::fill(out, out + spanBegin_, kNobodysCell);
+    for (int i = spanBegin_; i < spanEnd_; ++i) out[i] = person[labels_[i]];
+    std::fill(out + spanEnd_, out + n, kNobodysCell);
 }
 
 int UserTracks::freeTrack() const {
@@ -283,9 +285,14 @@ void UserTracks::labelCells(const DepthCells& cells, const Segmentation& segment
         t.shape = Component{};
         t.movingAreaMm2 = 0;
     }
-    const int w = cells.width(), n = cells.count();
+    const int w = cells.width();
     const uint16_t* before = cells.previousDepths();
-    for (int i = 0; i < n; ++i) {
+    // Pieces own cells only within the segmentation's span: no label outside it.
+    spanBegin_ = segments.spanBegin();
+    spanEnd_ = segments.spanEnd();
+    std::fill(labels_.begin(), labels_.begin() + spanBegin_, 0);
+    std::fill(labels_.begin() + spanEnd_, labels_.end(), 0);
+    for (int i = spanBegin_; i < spanEnd_; ++i) {
         const int c = segments.componentOf(i);
         int t = -1;
         if (c >= 0) {
@@ -446,33 +453,31 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
     matchPieces(segments, timestampUs, matched);
     startCandidates(cells, segments, floor);
     labelCells(cells, segments);
-    collectCells(cells);
+    collectCells();
     if (splitByHeads(cells, floor)) {
-        collectCells(cells);
+        collectCells();
         gatherShapes(cells);
     }
     for (int t = 0; t < kMaxTracks; ++t)
         if (tracks_[t].active()) advance(t, timestampUs, cells.height(), changes);
     // Cells of retired tracks are nobody's.
     bool stale = false;
-    const int n = cells.count();
-    for (int i = 0; i < n; ++i)
+    for (int i = spanBegin_; i < spanEnd_; ++i)
         if (labels_[i] && !tracks_[labels_[i] - 1].active()) {
             labels_[i] = 0;
             stale = true;
         }
-    if (stale) collectCells(cells);
+    if (stale) collectCells();
 }
 
-void UserTracks::collectCells(const DepthCells& cells) {
+void UserTracks::collectCells() {
     std::array<int, kMaxTracks> counts{};
-    const int n = cells.count();
-    for (int i = 0; i < n; ++i)
+    for (int i = spanBegin_; i < spanEnd_; ++i)
         if (labels_[i]) ++counts[labels_[i] - 1];
     cellStart_[0] = 0;
     for (int t = 0; t < kMaxTracks; ++t) cellStart_[t + 1] = cellStart_[t] + counts[t];
     std::array<int, kMaxTracks> filled{};
-    for (int i = 0; i < n; ++i) {
+    for (int i = spanBegin_; i < spanEnd_; ++i) {
         if (!labels_[i]) continue;
         const int t = labels_[i] - 1;
         cellList_[cellStart_[t] + filled[t]++] = i;

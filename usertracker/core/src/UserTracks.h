@@ -100,12 +100,13 @@ private:
     int nearestTrackForCell(const Vec3& p, uint32_t tracks, int previous) const;
     int freeTrack() const;
     UserId freeUserId(uint64_t timestampUs) const;
-    void collectCells(const DepthCells& cells);
+    void collectCells();
 
     std::array<Track, kMaxTracks> tracks_;
     std::array<uint64_t, kMaxUsers + 1> idRestsUntilUs_{};
     std::vector<uint8_t> labels_;
     std::vector<uint8_t> previous_;
+    int spanBegin_ = 0, spanEnd_ = 0;  // labels_ is 0 outside these cells
     std::array<int, kMaxComponents> assigned_;
     std::array<uint32_t, kMaxComponents> shared_;
     std::array<int, kMaxComponents> releasedFrom_;  // the track a piece was let go by this frame, or -1

@@ -25,6 +25,10 @@ public:
     explicit BackgroundModel(int cellCount);
 
     bool known(int cell) const { return depth_[cell] != 0; }
+    // Per cell: the static scene's depth (0 = unknown), and the farthest person's where
+    // it is unknown (read through held(); meaningless where the scene is known).
+    const uint16_t* depths() const { return depth_.data(); }
+    const uint16_t* heldDepths() const { return heldDepth_.data(); }
     // Where the static scene is unknown because people have always stood in front of
     // it: the farthest of them there (0 when none).
     uint16_t held(int cell) const { return depth_[cell] == 0 ? heldDepth_[cell] : 0; }
@@ -41,6 +45,8 @@ public:
 
 private:
     void learnUnknown(int cell, uint16_t z, bool candidate);
+    void updateCell(int cell, uint16_t z, uint8_t owner);
+    bool updateEight(int cell, const uint16_t* depth, const uint8_t* owned);
 
     std::vector<uint16_t> depth_;
     std::vector<uint16_t> heldDepth_;

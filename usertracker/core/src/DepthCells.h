@@ -23,6 +23,7 @@ public:
     int height() const { return height_; }
     int count() const { return width_ * height_; }
     uint16_t depth(int cell) const { return depth_[cell]; }
+    const uint16_t* depths() const { return depth_.data(); }
     int validCount() const { return valid_; }  // cells with a reading this frame
     const uint16_t* previousDepths() const { return previous_.data(); }  // last frame's cells
     const Vec3& point(int cell) const { return points_[cell]; }
@@ -31,6 +32,9 @@ public:
     bool onSurface(int x, int y) const;
     // The cell a real-world point is seen in; -1 outside the image or not in front of the sensor.
     int cellOf(const Vec3& real) const;
+    // A cell's point is (xFactors()[column] * z, yFactor(row) * z, z).
+    const float* xFactors() const { return xFactor_.data(); }
+    float yFactor(int row) const { return yFactor_[row]; }
     // Real-world point of any cell at the given depth.
     Vec3 pointAt(int cell, float z) const;
     // Edge length of one cell in mm at depth z.

@@ -7,6 +7,7 @@
 #include "CalibrationCriterion.h"
 #include "DepthCells.h"
 #include "FloorPlane.h"
+#include "Foreground.h"
 #include "Mirror.h"
 #include "PsiPose.h"
 #include "Segmentation.h"
@@ -65,7 +66,6 @@ struct Tracker::Impl {
     }
 
     void processFrame(const uint16_t* depth, uint64_t timestampUs);
-    void classifyCells();
     void applyTrackChanges(const TrackChanges& changes);
     void advanceUser(UserId id, int track, float dtSeconds);
     TrackerEvent::Status calibrationVerdict(const UserState& u, float* height) const;
@@ -118,22 +118,6 @@ void Tracker::Impl::configureFilters(UserState& u) const {
     for (OneEuroFilter& f : u.filters) f.configure(minCutoff, 0.01f);
 }
 
-// Foreground: clearly nearer than the static scene, and wherever that scene is not
-// known yet (the first second, after blank frames, behind people who stood still),
-// except farther than a person who stood there: that is the scene showing.
-void Tracker::Impl::classifyCells() {
-    const int n = cells.count();
-    for (int i = 0; i < n; ++i) {
-        const uint16_t z = cells.depth(i);
-        const uint16_t held = background.held(i);
-        bool fg = false;
-        if (z != 0 && !floor.onFloor(cells.point(i)))
-            fg = background.known(i) ? background.isNearer(i, z) : held == 0 || z < held + Segmentation::kSameBodyMm;
-        foreground[i] = fg;
-        personsPlace[i] = held != 0;
-    }
-}
-
 void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
     if (depth == nullptr) return;
     // An internal clock that only moves forward, whatever the stream's timestamps do.
@@ -154,7 +138,7 @@ void Tracker::Impl::processFrame(const uint16_t* depth, uint64_t timestampUs) {
         for (int i = 0; i < cells.count(); ++i) floorExcluded[i] = owned[i] == kPersonCell;
         floor.fit(cells, floorExcluded.data());
     }
-    classifyCells();
+    classifyForeground(cells, floor, background, foreground.data(), personsPlace.data());
     segments.run(cells, foreground.data(), personsPlace.data(), previous, cells.previousDepths());
     TrackChanges changes;
     tracks.update(cells, segments, floor, clockUs, changes);

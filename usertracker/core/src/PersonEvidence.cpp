@@ -198,9 +198,13 @@ bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& flo
         seen |= band | bit;
     }
     if (bottom > kFloorReachMm) return true;
-    // A slice with nothing of the piece in it is hidden (behind something, or cut by the image).
-    for (float w : sliceWidth)
-        if (w > 0 && w < kMinLegWidthMm) return false;
+    // Only a slice the piece reaches down through is judged: one it ends in (its lowest
+    // cells merging into the floor, or cut by something in front) shows a sliver, not a
+    // leg's width, and one with nothing of the piece in it is hidden.
+    for (int k = 0; k < kLegSlices; ++k) {
+        const float sliceLow = low + (high - low) * k / kLegSlices;
+        if (bottom <= sliceLow && sliceWidth[k] > 0 && sliceWidth[k] < kMinLegWidthMm) return false;
+    }
     return width >= kMinLegsWidthMm;
 }
 

@@ -261,6 +261,18 @@ TEST(Lifecycle, HandOnAChairFromTheFirstFrameIsOneUser) {
 
 namespace {
 
+// A person seated on a chair, still from the first frame: the body, not movement,
+// makes the user, though the piece ends a little inside the legs' band.
+TEST(Lifecycle, PersonSeatedFromTheFirstFrameIsAUser) {
+    const std::string text =
+        "duration 3\nseed 111\nsensor height 1000\nroom width 6000 depth 5000 height 2700\n"
+        "chair seat at 0 2200 seat 450\nperson sitter height 1700 build 1.2\n"
+        "key sitter 0 pos 0 2100 face 0 sit 450 right down\n";
+    Harness h({}, false);
+    playScene(text, h, [](int) { return true; });
+    EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 1);
+}
+
 // Two people side by side, the taller one's arm laid over the shorter one's
 // shoulder: neither is retired while they stand there, though a shoulder is hidden.
 TEST(Lifecycle, ArmOverAShoulderKeepsBothUsers) {

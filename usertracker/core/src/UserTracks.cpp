@@ -236,7 +236,7 @@ void UserTracks::releaseFarPieces(const Segmentation& segments) {
     }
 }
 
-// Loose pieces beside a body join it; person-sized new pieces start candidates.
+// Loose pieces beside a body (not behind it) join it; person-sized new pieces start candidates.
 void UserTracks::startCandidates(const DepthCells& cells, const Segmentation& segments, const FloorPlane& floor) {
     const int componentCount = segments.componentCount();
     for (int c = 0; c < componentCount; ++c) {
@@ -258,6 +258,9 @@ void UserTracks::startCandidates(const DepthCells& cells, const Segmentation& se
                     (comp.maxCx < track.shape.minCx - margin || comp.minCx > track.shape.maxCx + margin ||
                      comp.maxCy < track.shape.minCy - margin || comp.minCy > track.shape.maxCy + margin))
                     continue;
+                // Beyond the body's back (by more than its surface moves in a frame): seen
+                // past the body, someone or something behind it, not a part of it.
+                if (track.shape.cells > 0 && comp.min.z > track.shape.max.z + Segmentation::kSameBodyMm) continue;
                 const float d = distance(comp.centre(), track.com);
                 if (d < bestDistance) {
                     bestDistance = d;

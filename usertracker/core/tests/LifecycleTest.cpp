@@ -195,6 +195,28 @@ TEST(Lifecycle, WallUncoveredBehindAMovingArmIsNotAUser) {
     }
 }
 
+// A child stands in front of an adult, who shows beside the child in pieces: no piece
+// of the adult, 800 mm behind, joins the child's user.
+TEST(Lifecycle, PieceBehindABodyIsNotPartOfIt) {
+    Harness h({}, false);
+    constexpr uint16_t kBetween = 2300;  // the child is nearer, the adult farther
+    for (int f = 0; f < 3 * kFps; ++f) {
+        Scene s;
+        s.people.push_back(fixture::standingPerson(0, 1900, 1170, Arm::Down, Arm::Down, kFloor));
+        s.people.push_back(fixture::standingPerson(-150, 2700, 1750, Arm::Down, Arm::Down, kFloor));
+        h.step(s);
+        if (f < kFps) continue;
+        const uint16_t* labels = h.tracker().labels();
+        const std::vector<uint16_t>& depth = h.depth();
+        std::vector<int> near(usertracker::kMaxUsers + 1, 0), far(usertracker::kMaxUsers + 1, 0);
+        for (size_t i = 0; i < depth.size(); ++i)
+            if (labels[i] != 0 && depth[i] != 0) ++(depth[i] < kBetween ? near : far)[labels[i]];
+        const int child = static_cast<int>(std::max_element(near.begin(), near.end()) - near.begin());
+        ASSERT_GT(near[child], 0) << "frame " << f;
+        EXPECT_EQ(far[child], 0) << "frame " << f;
+    }
+}
+
 // Plays a scene of the scene generator through its renderer and sensor model, frame by
 // frame; after each frame, check(frame) (false stops the play).
 void playScene(const std::string& text, Harness& h, const std::function<bool(int)>& check) {

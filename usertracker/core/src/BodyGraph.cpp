@@ -12,6 +12,8 @@ constexpr int kBuckets = 8192;              // larger than any edge weight
 constexpr float kStepMm = 60.0f;            // depth step beyond which an edge is a jump...
 constexpr float kStepPenalty = 3.0f;        // ...and costs this many times its length
 constexpr float kMaxEdgeMm = kBuckets / BodyGraph::kUnitsPerMm / kStepPenalty - 1;
+constexpr int kBridgeSearch = 10;           // grid nodes around an island's node for its bridge
+constexpr size_t kBridgeSamples = 48;       // island nodes searched around
 
 }  // namespace
 
@@ -25,6 +27,8 @@ BodyGraph::BodyGraph(const DepthCells& cells)
     points_.reserve(n);
     counts_.reserve(n);
     island_.reserve(n);
+    apartSince_.resize(n);
+    reachedTable_.resize(static_cast<size_t>(gridWidth_ + 1) * (gridHeight_ + 1));
     neighbour_.resize(n * kNeighbours);
     weight_.resize(n * kNeighbours);
     entryNode_.resize(n * 9);
@@ -159,49 +163,87 @@ void BodyGraph::run(uint32_t current, std::vector<uint32_t>& dist, std::vector<i
     }
 }
 
+// Gathers the island of unreached nodes connected to start into island_, marking them
+// visited with a distance that no real one reaches.
+void BodyGraph::gatherIsland(int start, std::vector<uint32_t>& dist) {
+    island_.clear();
+    island_.push_back(start);
+    dist[start] = kUnreached - 1;
+    for (size_t k = 0; k < island_.size(); ++k) {
+        const int* next = neighbour_.data() + island_[k] * kNeighbours;
+        for (int j = 0; j < kNeighbours; ++j)
+            if (next[j] >= 0 && dist[next[j]] == kUnreached) {
+                dist[next[j]] = kUnreached - 1;
+                island_.push_back(next[j]);
+            }
+    }
+}
+
+// The island's cheapest bridge to a reached node nearby in the image, found from a
+// sample of its nodes (enough for its nearest neighbour); bestFrom -1 when none.
+uint64_t BodyGraph::cheapestBridge(const std::vector<uint32_t>& dist, int& bestFrom, int& bestTo) const {
+    bestFrom = bestTo = -1;
+    uint64_t bestDistance = kUnreached;
+    const size_t stride = island_.size() / kBridgeSamples + 1;
+    for (size_t k = 0; k < island_.size(); k += stride) {
+        const int node = island_[k];
+        const int gx = gridX(node), gy = gridY(node);
+        for (int y = std::max(0, gy - kBridgeSearch); y <= std::min(gridHeight_ - 1, gy + kBridgeSearch); ++y)
+            for (int x = std::max(0, gx - kBridgeSearch); x <= std::min(gridWidth_ - 1, gx + kBridgeSearch); ++x) {
+                const int other = nodeOfGrid_[y * gridWidth_ + x];
+                if (other < 0 || dist[other] >= kUnreached - 1) continue;
+                const float mm = std::min(distance(points_[node], points_[other]), kMaxEdgeMm) * kStepPenalty;
+                const uint64_t d = dist[other] + static_cast<uint64_t>(mm * kUnitsPerMm);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    bestFrom = node;
+                    bestTo = other;
+                }
+            }
+    }
+    return bestDistance;
+}
+
+// No node of the island has a reached node within the bridge search: no sample of it
+// can find a bridge until another island is joined. Counts the reached nodes of each
+// window from a summed table of the grid, made again once per join.
+bool BodyGraph::farFromReached(const std::vector<uint32_t>& dist) {
+    const int w = gridWidth_ + 1;
+    int* table = reachedTable_.data();  // (x, y): reached nodes left of x and above y
+    if (reachedTableJoin_ != joins_) {
+        reachedTableJoin_ = joins_;
+        for (int y = 0; y < gridHeight_; ++y)
+            for (int x = 0; x < gridWidth_; ++x) {
+                const int node = nodeOfGrid_[y * gridWidth_ + x];
+                const int reached = node >= 0 && dist[node] < kUnreached - 1;
+                table[(y + 1) * w + x + 1] = reached + table[y * w + x + 1] + table[(y + 1) * w + x] - table[y * w + x];
+            }
+    }
+    for (int node : island_) {
+        const int x0 = std::max(0, gridX(node) - kBridgeSearch);
+        const int x1 = std::min(gridWidth_, gridX(node) + kBridgeSearch + 1);
+        const int y0 = std::max(0, gridY(node) - kBridgeSearch);
+        const int y1 = std::min(gridHeight_, gridY(node) + kBridgeSearch + 1);
+        if (table[y1 * w + x1] - table[y0 * w + x1] - table[y1 * w + x0] + table[y0 * w + x0] > 0) return false;
+    }
+    return true;
+}
+
+// An island that finds no bridge stays apart and is tried again from each of its
+// nodes in turn (another sample), except while it lies far from everything reached.
 void BodyGraph::reachIslands(std::vector<uint32_t>& dist, std::vector<int>* parent) {
-    constexpr int kSearch = 10;        // grid nodes around each island node
-    constexpr size_t kBridgeSamples = 48;
     const int n = nodeCount();
+    ++joins_;
     for (int start = 0; start < n; ++start) {
-        if (dist[start] != kUnreached) continue;
-        // Gather the island (unreached nodes connected to start); mark them visited
-        // with a distance that no real one reaches.
-        island_.clear();
-        island_.push_back(start);
-        dist[start] = kUnreached - 1;
-        for (size_t k = 0; k < island_.size(); ++k) {
-            const int* next = neighbour_.data() + island_[k] * kNeighbours;
-            for (int j = 0; j < kNeighbours; ++j)
-                if (next[j] >= 0 && dist[next[j]] == kUnreached) {
-                    dist[next[j]] = kUnreached - 1;
-                    island_.push_back(next[j]);
-                }
-        }
-        // Its cheapest bridge to a reached node nearby in the image.
+        if (dist[start] != kUnreached || apartSince_[start] == joins_) continue;
+        gatherIsland(start, dist);
         int bestFrom = -1, bestTo = -1;
-        uint64_t bestDistance = kUnreached;
-        // A sample of the island's nodes is enough to find its nearest neighbour.
-        const size_t stride = island_.size() / kBridgeSamples + 1;
-        for (size_t k = 0; k < island_.size(); k += stride) {
-            const int node = island_[k];
-            const int g = gridOfNode_[node];
-            const int gx = g % gridWidth_, gy = g / gridWidth_;
-            for (int y = std::max(0, gy - kSearch); y <= std::min(gridHeight_ - 1, gy + kSearch); ++y)
-                for (int x = std::max(0, gx - kSearch); x <= std::min(gridWidth_ - 1, gx + kSearch); ++x) {
-                    const int other = nodeOfGrid_[y * gridWidth_ + x];
-                    if (other < 0 || dist[other] >= kUnreached - 1) continue;
-                    const float mm = std::min(distance(points_[node], points_[other]), kMaxEdgeMm) * kStepPenalty;
-                    const uint64_t d = dist[other] + static_cast<uint64_t>(mm * kUnitsPerMm);
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        bestFrom = node;
-                        bestTo = other;
-                    }
-                }
-        }
+        const uint64_t bestDistance = cheapestBridge(dist, bestFrom, bestTo);
+        if (bestFrom < 0 && farFromReached(dist))
+            for (int node : island_) apartSince_[node] = joins_;
         for (int node : island_) dist[node] = kUnreached;
         if (bestFrom < 0) continue;  // nothing reached nearby: stays apart
+        ++joins_;
         entryCount_ = 0;
         queued_ = 0;
         dist[bestFrom] = static_cast<uint32_t>(bestDistance);

@@ -55,6 +55,9 @@ private:
     void relaxFrom(int node, std::vector<uint32_t>& dist, std::vector<int>* parent);
     void run(uint32_t start, std::vector<uint32_t>& dist, std::vector<int>* parent);
     void push(int node, uint32_t d);
+    void gatherIsland(int start, std::vector<uint32_t>& dist);
+    uint64_t cheapestBridge(const std::vector<uint32_t>& dist, int& bestFrom, int& bestTo) const;
+    bool farFromReached(const std::vector<uint32_t>& dist);
 
     int gridWidth_, gridHeight_;
     std::vector<int> nodeOfGrid_;  // -1 where the body is not
@@ -64,6 +67,11 @@ private:
     std::vector<int> neighbour_;       // kNeighbours per node, -1 for none
     std::vector<uint16_t> weight_;     // edge lengths in distance units
     std::vector<int> island_;          // nodes of the island being joined
+    // Islands far from everything reached are passed over until the next join; joins_
+    // counts calls and joins, so that no mark outlives either.
+    std::vector<uint64_t> apartSince_;  // per node: the join count when found far
+    std::vector<int> reachedTable_;     // summed counts of reached nodes over the grid
+    uint64_t joins_ = 0, reachedTableJoin_ = 0;
     // Dial's bucket queue over a circular range of distances; entries are pooled.
     std::vector<int> bucketHead_;
     std::vector<int> entryNode_, entryNext_;

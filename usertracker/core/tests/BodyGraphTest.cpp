@@ -35,7 +35,7 @@ struct Fixture {
         for (const Block& b : {kTrunk, kHand, kArm, kFar})
             for (int y = b.y0; y < b.y1; ++y)
                 for (int x = b.x0; x < b.x1; ++x) depth[size_t(y) * camera.width + x] = kDepthMm;
-        cells.update(depth.data());
+        cells.update(depth.data(), false);
         for (int c = 0; c < cells.count(); ++c)
             if (cells.depth(c)) members.push_back(c);  // in image order, as a body's cells come
         graph.build(cells, members.data(), int(members.size()));

@@ -2,10 +2,12 @@
 
 #include <XnCppWrapper.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
 #include "AllocationCounter.h"
+#include "Platform.h"
 
 namespace bench {
 namespace {
@@ -61,7 +63,10 @@ std::string failed(const char* what, XnStatus status) { return std::string(what)
 
 PlaybackResult play(const std::string& recording, bool withUsers, const PixelObserver& observe) {
     PlaybackResult result;
-    const std::string xmlPath = recording + ".bench.xml";
+    // The configuration is this play's own: two benchmarks (or two plays) of one
+    // recording at once must not write and remove each other's.
+    static std::atomic<int> plays{0};
+    const std::string xmlPath = temporaryPath("play-" + std::to_string(plays++) + ".xml");
     if (std::FILE* f = std::fopen(xmlPath.c_str(), "w")) {
         std::fprintf(f,
                      "<OpenNI><ProductionNodes><Recording file=\"%s\" playbackSpeed=\"0\"/>"

@@ -42,19 +42,23 @@ void Component::include(const Vec3& p, int cx, int cy, float area) {
     maxCy = std::max(maxCy, cy);
 }
 
-Segmentation::Segmentation(int cellCount) : componentOf_(cellCount, -1), stack_(cellCount), members_(cellCount) {}
+Segmentation::Segmentation(int cellCount)
+    : componentOf_(cellCount, -1),
+      stack_(cellCount),
+      members_(cellCount),
+      foregroundCells_(cellCount),
+      pieceCells_(cellCount) {}
 
 void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const uint8_t* personsPlace,
                        const uint8_t* previousTrack, const uint16_t* previousDepth) {
     const int w = cells.width(), h = cells.height(), n = cells.count();
-    // Only last frame's span holds labels: everything outside it is -1 already.
-    std::fill(componentOf_.begin() + spanBegin_, componentOf_.begin() + spanEnd_, static_cast<int16_t>(-1));
+    // Only last frame's pieces hold labels: everything else is -1 already.
+    for (int k = 0; k < pieceCellCount_; ++k) componentOf_[pieceCells_[k]] = -1;
     count_ = 0;
     constexpr int16_t kVisited = -2;
-    spanBegin_ = nextForeground(foreground, 0, n);
-    spanEnd_ = spanBegin_;
-    for (int seed = spanBegin_; seed < n; seed = nextForeground(foreground, seed + 1, n)) {
-        spanEnd_ = seed + 1;  // every foreground cell is a seed, visited or not
+    int foregroundCount = 0;
+    for (int seed = nextForeground(foreground, 0, n); seed < n; seed = nextForeground(foreground, seed + 1, n)) {
+        foregroundCells_[foregroundCount++] = seed;
         if (componentOf_[seed] != -1) continue;
         Component c;
         int top = 0, memberCount = 0;
@@ -85,8 +89,13 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
         for (int m = 0; m < memberCount; ++m) componentOf_[members_[m]] = label;
         if (keep) components_[count_++] = c;
     }
-    for (int i = spanBegin_; i < spanEnd_; ++i)
+    // Cells of pieces too small to keep are no piece's.
+    pieceCellCount_ = 0;
+    for (int k = 0; k < foregroundCount; ++k) {
+        const int i = foregroundCells_[k];
         if (componentOf_[i] == kVisited) componentOf_[i] = -1;
+        else pieceCells_[pieceCellCount_++] = i;
+    }
 }
 
 }  // namespace usertracker

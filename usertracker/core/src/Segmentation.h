@@ -35,10 +35,10 @@ public:
              const uint8_t* previousTrack, const uint16_t* previousDepth);
 
     int componentCount() const { return count_; }
-    // Cells before spanBegin() and from spanEnd() on belong to no piece: passes over
-    // the pieces' cells need not look there (an empty room has none).
-    int spanBegin() const { return spanBegin_; }
-    int spanEnd() const { return spanEnd_; }
+    // The cells of all pieces, in ascending order: passes over the pieces' cells need
+    // look nowhere else (an empty room has none).
+    const int* pieceCells() const { return pieceCells_.data(); }
+    int pieceCellCount() const { return pieceCellCount_; }
     const Component& component(int i) const { return components_[i]; }
     int16_t componentOf(int cell) const { return componentOf_[cell]; }
 
@@ -51,7 +51,9 @@ private:
     std::vector<int> members_;
     std::array<Component, kMaxComponents> components_;
     int count_ = 0;
-    int spanBegin_ = 0, spanEnd_ = 0;  // of the foreground cells, all visited
+    std::vector<int> foregroundCells_;  // this frame's, ascending: each is a seed or visited
+    std::vector<int> pieceCells_;
+    int pieceCellCount_ = 0;
 };
 
 }  // namespace usertracker

@@ -43,7 +43,7 @@ constexpr int kHiddenByMm = 300;
 }  // namespace
 
 UserTracks::UserTracks(int cellCount, int cellColumns)
-    : labels_(cellCount, 0), previous_(cellCount, 0), cellList_(cellCount), evidence_(cellColumns) {}
+    : labels_(cellCount, 0), previous_(cellCount, 0), labelled_(cellCount), cellList_(cellCount), evidence_(cellColumns) {}
 
 int UserTracks::trackOfUser(UserId id) const {
     for (int t = 0; t < kMaxTracks; ++t)
@@ -66,10 +66,8 @@ void UserTracks::personCells(uint8_t* out) const {
     std::array<uint8_t, kMaxTracks + 1> person{};
     for (int t = 0; t < kMaxTracks; ++t)
         person[t + 1] = tracks_[t].personLike() ? kPersonCell : tracks_[t].active() ? kCandidateCell : kNobodysCell;
-    const int n = static_cast<int>(labels_.size());
-    std::fill(out, out + spanBegin_, kNobodysCell);
-    for (int i = spanBegin_; i < spanEnd_; ++i) out[i] = person[labels_[i]];
-    std::fill(out + spanEnd_, out + n, kNobodysCell);
+    std::fill(out, out + labels_.size(), kNobodysCell);
+    for (int k = 0; k < labelledCount_; ++k) out[labelled_[k]] = person[labels_[labelled_[k]]];
 }
 
 int UserTracks::freeTrack() const {
@@ -290,20 +288,18 @@ void UserTracks::labelCells(const DepthCells& cells, const Segmentation& segment
     }
     const int w = cells.width();
     const uint16_t* before = cells.previousDepths();
-    // Pieces own cells only within the segmentation's span: no label outside it.
-    spanBegin_ = segments.spanBegin();
-    spanEnd_ = segments.spanEnd();
-    std::fill(labels_.begin(), labels_.begin() + spanBegin_, 0);
-    std::fill(labels_.begin() + spanEnd_, labels_.end(), 0);
-    for (int i = spanBegin_; i < spanEnd_; ++i) {
-        const int c = segments.componentOf(i);
-        int t = -1;
-        if (c >= 0) {
-            if (assigned_[c] >= 0) t = assigned_[c];
-            else if (shared_[c]) t = nearestTrackForCell(cells.point(i), shared_[c], previous_[i]);
-        }
-        labels_[i] = static_cast<uint8_t>(t + 1);
+    // Only the pieces' cells get a track.
+    std::fill(labels_.begin(), labels_.end(), 0);
+    labelledCount_ = 0;
+    const int* pieceCells = segments.pieceCells();
+    for (int k = 0; k < segments.pieceCellCount(); ++k) {
+        const int i = pieceCells[k], c = segments.componentOf(i);
+        const int t = assigned_[c] >= 0 ? assigned_[c]
+                      : shared_[c]      ? nearestTrackForCell(cells.point(i), shared_[c], previous_[i])
+                                        : -1;
         if (t < 0) continue;
+        labels_[i] = static_cast<uint8_t>(t + 1);
+        labelled_[labelledCount_++] = i;
         const Vec3& p = cells.point(i);
         const float size = cells.cellSizeAt(p.z);
         const int cx = i % w, cy = i / w;
@@ -465,22 +461,26 @@ void UserTracks::update(const DepthCells& cells, const Segmentation& segments, c
         if (tracks_[t].active()) advance(t, timestampUs, cells.height(), changes);
     // Cells of retired tracks are nobody's.
     bool stale = false;
-    for (int i = spanBegin_; i < spanEnd_; ++i)
-        if (labels_[i] && !tracks_[labels_[i] - 1].active()) {
-            labels_[i] = 0;
+    for (int k = 0; k < labelledCount_; ++k) {
+        uint8_t& label = labels_[labelled_[k]];
+        if (label && !tracks_[label - 1].active()) {
+            label = 0;
             stale = true;
         }
+    }
     if (stale) collectCells();
 }
 
+// Each track's cells in ascending order (labelled_ holds every cell with a label, in that order).
 void UserTracks::collectCells() {
     std::array<int, kMaxTracks> counts{};
-    for (int i = spanBegin_; i < spanEnd_; ++i)
-        if (labels_[i]) ++counts[labels_[i] - 1];
+    for (int k = 0; k < labelledCount_; ++k)
+        if (const uint8_t label = labels_[labelled_[k]]) ++counts[label - 1];
     cellStart_[0] = 0;
     for (int t = 0; t < kMaxTracks; ++t) cellStart_[t + 1] = cellStart_[t] + counts[t];
     std::array<int, kMaxTracks> filled{};
-    for (int i = spanBegin_; i < spanEnd_; ++i) {
+    for (int k = 0; k < labelledCount_; ++k) {
+        const int i = labelled_[k];
         if (!labels_[i]) continue;
         const int t = labels_[i] - 1;
         cellList_[cellStart_[t] + filled[t]++] = i;

@@ -106,7 +106,8 @@ private:
     std::array<uint64_t, kMaxUsers + 1> idRestsUntilUs_{};
     std::vector<uint8_t> labels_;
     std::vector<uint8_t> previous_;
-    int spanBegin_ = 0, spanEnd_ = 0;  // labels_ is 0 outside these cells
+    std::vector<int> labelled_;  // the cells labelCells gave a track, ascending; labels_ is 0 elsewhere
+    int labelledCount_ = 0;
     std::array<int, kMaxComponents> assigned_;
     std::array<uint32_t, kMaxComponents> shared_;
     std::array<int, kMaxComponents> releasedFrom_;  // the track a piece was let go by this frame, or -1

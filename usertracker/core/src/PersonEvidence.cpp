@@ -31,8 +31,9 @@ constexpr int kChestColumnsPercent = 70;
 constexpr int kHiddenByMm = 300;
 constexpr int kHiddenRows = 12;
 // Legs: where the piece reaches the floor, the band from knee to mid thigh is this wide,
-// and each of its slices at least as wide as one leg seen from the side (a pole under
-// coats is thinner).
+// and each of its slices under the head at least as wide as one leg seen from the side
+// (a pole under coats, standing under its hat, is thinner; a chair's leg below a seated
+// person stands beside or behind the body's centre).
 constexpr float kFloorReachMm = 200.0f;
 constexpr float kLegBandLow = 0.12f, kLegBandHigh = 0.4f;  // of the head's height
 constexpr float kMinLegsWidthMm = 130.0f;
@@ -176,10 +177,11 @@ bool PersonEvidence::hasTrunkBelow(const DepthCells& cells, const FloorPlane& fl
 }
 
 bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& floor, const int* members, int count,
-                                  float top) {
+                                  float top, float headMinX, float headMaxX) {
     if (!floor.known()) return true;
     float bottom = 1e9f, width = 0;
     std::array<float, kLegSlices> sliceWidth{};
+    std::array<bool, kLegSlices> underHead{};  // some of the slice lies within the head's width
     std::fill(legColumn_.begin() + first_, legColumn_.begin() + first_ + columns_, 0);
     const float low = kLegBandLow * top, high = kLegBandHigh * top;
     for (int m = 0; m < count; ++m) {
@@ -196,14 +198,17 @@ bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& flo
         if (!(seen & band)) width += size;
         if (!(seen & bit)) sliceWidth[slice] += size;
         seen |= band | bit;
+        underHead[slice] = underHead[slice] || (p.x >= headMinX && p.x <= headMaxX);
     }
     if (bottom > kFloorReachMm) return true;
     // Only a slice the piece reaches down through is judged: one it ends in (its lowest
     // cells merging into the floor, or cut by something in front) shows a sliver, not a
-    // leg's width, and one with nothing of the piece in it is hidden.
+    // leg's width, and one with nothing of the piece in it is hidden. A thin slice with
+    // nothing under the head is what stands beside the body (a chair's legs below a seated
+    // person whose lower legs are apart from it), not what the body stands on.
     for (int k = 0; k < kLegSlices; ++k) {
         const float sliceLow = low + (high - low) * k / kLegSlices;
-        if (bottom <= sliceLow && sliceWidth[k] > 0 && sliceWidth[k] < kMinLegWidthMm) return false;
+        if (bottom <= sliceLow && sliceWidth[k] > 0 && sliceWidth[k] < kMinLegWidthMm && underHead[k]) return false;
     }
     return width >= kMinLegsWidthMm;
 }
@@ -215,7 +220,7 @@ void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, cons
     if (count == 0) return;
     const int w = cells.width();
     int minCx = w, maxCx = -1;
-    float zSum = 0;
+    float zSum = 0, headMinX = 0, headMaxX = 0;  // the first head's width
     for (int m = 0; m < count; ++m) {
         const int cx = members[m] % w;
         minCx = std::min(minCx, cx);
@@ -254,10 +259,16 @@ void PersonEvidence::find(const DepthCells& cells, const FloorPlane& floor, cons
         out.halfHead = out.halfHead || onLeft == Side::Shoulder || onRight == Side::Shoulder;
         if (onLeft == Side::None || onRight == Side::None) continue;
         if (out.count > 0 && std::fabs(point_[k].x - out.top[out.count - 1].x) < kMinHeadSpacingMm) continue;
+        if (out.count == 0) {
+            headMinX = std::min(point_[left].x, point_[right].x);
+            headMaxX = std::max(point_[left].x, point_[right].x);
+        }
         out.full[out.count] = onLeft == Side::Shoulder && onRight == Side::Shoulder;
         out.top[out.count++] = point_[k];
     }
-    if (out.count > 0 && !standsOnLegs(cells, floor, members, count, floor.plane().height(out.top[0]))) out.count = 0;
+    if (out.count > 0 &&
+        !standsOnLegs(cells, floor, members, count, floor.plane().height(out.top[0]), headMinX, headMaxX))
+        out.count = 0;
 }
 
 }  // namespace usertracker

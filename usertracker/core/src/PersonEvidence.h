@@ -44,7 +44,8 @@ private:
     int highestColumn() const;
     bool hasTrunkBelow(const DepthCells& cells, const FloorPlane& floor, const int* members, int count, int head,
                        int window);
-    bool standsOnLegs(const DepthCells& cells, const FloorPlane& floor, const int* members, int count, float top);
+    bool standsOnLegs(const DepthCells& cells, const FloorPlane& floor, const int* members, int count, float top,
+                      float headMinX, float headMaxX);
 
     int first_ = 0, columns_ = 0;
     std::vector<float> top_;   // per cell column: the highest height, -inf when empty

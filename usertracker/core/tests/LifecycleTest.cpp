@@ -284,16 +284,42 @@ TEST(Lifecycle, HandOnAChairFromTheFirstFrameIsOneUser) {
 namespace {
 
 // A person seated on a chair, still from the first frame: the body, not movement,
-// makes the user, though the piece ends a little inside the legs' band.
-TEST(Lifecycle, PersonSeatedFromTheFirstFrameIsAUser) {
-    const std::string text =
-        "duration 3\nseed 111\nsensor height 1000\nroom width 6000 depth 5000 height 2700\n"
-        "chair seat at 0 2200 seat 450\nperson sitter height 1700 build 1.2\n"
-        "key sitter 0 pos 0 2100 face 0 sit 450 right down\n";
+// makes the user, though the piece ends a little inside the legs' band, or holds
+// only a chair's leg through its lowest slice (the lower legs apart from the body).
+struct SeatedCase {
+    friend void PrintTo(const SeatedCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* scene;
+};
+
+class PersonSeatedFromTheFirstFrame : public ::testing::TestWithParam<SeatedCase> {};
+
+TEST_P(PersonSeatedFromTheFirstFrame, IsAUser) {
     Harness h({}, false);
-    playScene(text, h, [](int) { return true; });
+    playScene(std::string("duration 3\nroom width 6000 depth 5000 height 2700\n") + GetParam().scene, h,
+              [](int) { return true; });
     EXPECT_EQ(h.countOf(TrackerEvent::Kind::NewUser), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Generated, PersonSeatedFromTheFirstFrame,
+    ::testing::Values(SeatedCase{"EndsInsideTheBand",
+                                 "seed 111\nsensor height 1000\nchair seat at 0 2200 seat 450\n"
+                                 "person sitter height 1700 build 1.2\n"
+                                 "key sitter 0 pos 0 2100 face 0 sit 450 right down\n"},
+                      SeatedCase{"ChairLegBelow",
+                                 "seed 108\nsensor height 1000\nchair seat at 0 2300 seat 450\n"
+                                 "person sitter height 1700 build 1.1\n"
+                                 "key sitter 0 pos 0 2100 face 0 sit 450 right down\n"},
+                      SeatedCase{"ChairLegBelowNearer",
+                                 "seed 105\nsensor height 1000\nchair seat at 0 2250 seat 450\n"
+                                 "person sitter height 1700 build 1.1\n"
+                                 "key sitter 0 pos 0 2100 face 0 sit 450 right down\n"},
+                      SeatedCase{"ChairLegBelowShorter",
+                                 "seed 1\nsensor height 900\nchair seat at 0 2050 seat 450\n"
+                                 "person sitter height 1600 build 1.0\n"
+                                 "key sitter 0 pos 0 1900 face 0 sit 450 right down\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two people side by side, the taller one's arm laid over the shorter one's
 // shoulder: neither is retired while they stand there, though a shoulder is hidden.

@@ -2,7 +2,8 @@
 // is: a joint outside the image, or behind something nearer that is not this body,
 // cannot be seen (confidence 0); one behind a nearer part of the body itself (a
 // shoulder behind a pointing arm) is at most inferred; a joint with no surface of
-// the body around it at its depth is not where it was placed (0).
+// the body around it at its depth is not where it was placed (0); one near where
+// the body runs off the image's side is at most inferred.
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,9 @@ constexpr float kInferred = 0.5f;
 constexpr int kBesideCells = 3;           // around a joint or a limb's end, at least
 constexpr float kBesideMm = 60.0f;        // ... and this far: past the shadow a nearer edge casts beside it
 constexpr int kOccluderNearerMm = 150;    // this much nearer beside it: something in front of the limb
+// A body cut by the image's side edge is fitted to the part in view, so its joints
+// may lie up to about a shoulder's width (of the height) farther out, beyond it.
+constexpr float kBeyondTheEdgeShare = 0.15f;
 
 // The limbs as the skeleton places them, with their thickness (a share of the height).
 struct Bone {
@@ -77,6 +81,17 @@ bool SkeletonFitter::bordersSomethingNearer(const DepthCells& cells, const Vec3&
     return false;
 }
 
+bool SkeletonFitter::nearWhereTheBodyLeavesTheImage(const DepthCells& cells, const Vec3& point, float height) const {
+    const int cx = cells.cellOf(point) % cells.width();
+    const int reach = static_cast<int>(kBeyondTheEdgeShare * height / cells.cellSizeAt(point.z)) + 1;
+    for (int edge : {0, cells.width() - 1}) {
+        if (std::abs(cx - edge) > reach) continue;
+        for (int y = 0; y < cells.height(); ++y)
+            if (isMember_[y * cells.width() + edge]) return true;
+    }
+    return false;
+}
+
 void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Skeleton& s) const {
     for (int j = 0; j < kJointCount; ++j) {
         JointEstimate& e = s[j];
@@ -85,6 +100,7 @@ void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Sk
             e.confidence = e.orientationConfidence = 0;
             continue;
         }
+        if (nearWhereTheBodyLeavesTheImage(cells, e.position, height)) e.confidence = std::min(e.confidence, kInferred);
         const float radius = kJointDepthShare[j] * height;
         const float front = e.position.z - radius - kFrontMarginMm;
         const float back = e.position.z + kBackMarginMm;

@@ -77,6 +77,9 @@ private:
     bool pieceBeside(const DepthCells& cells, const Vec3& end, int nearerMm, float height, Vec3& front);
     // Something that is not this body lies clearly nearer right beside the point.
     bool bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const;
+    // The body runs off the image's left or right edge, and the point (inside the
+    // image) lies within a shoulder's width of that edge.
+    bool nearWhereTheBodyLeavesTheImage(const DepthCells& cells, const Vec3& point, float height) const;
     // Lowers the confidence of joints the image shows hidden or contradicts.
     void checkAgainstImage(const DepthCells& cells, float height, Skeleton& s) const;
     // More of the body's lowest outline borders something nearer than borders free space.

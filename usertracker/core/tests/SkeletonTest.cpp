@@ -171,7 +171,9 @@ TEST(JointAccuracy, BehindADeskWithTheFloorHidden) {
 // A joint the image hides is not measured, whatever the body's outline beside it
 // suggests: one side behind a cupboard's edge after a step sideways; a child seated
 // at a desk near the sensor, the hands under the desk (the chair's back beside the
-// shoulders is no hand). Judged from `from` on.
+// shoulders is no hand); a broad man standing still at the image's side edge, his
+// middle on it (what lies beyond the edge is not seen, though the fit of the half
+// in view places it inside). Judged from `from` on.
 struct HiddenCase {
     friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
@@ -226,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "duration 3\nseed 17\nsensor height 1120\nroom width 7000 depth 6500 height 2500\n"
                    "table desk at 0 460 size 1400 640 700\nmonitor screen at 0 -60 yaw 180 lift 640\n"
                    "chair seat at 0 1170 seat 434\nperson p height 1110\nkey p 0 pos 0 1115 face 0 sit 434\n",
+                   15},
+        HiddenCase{"CutByTheImagesSideEdge",
+                   "duration 3\nseed 107\nsensor height 1100\nroom width 7500 depth 6000 height 2800\n"
+                   "person e height 1950 build 1.3 sway 6\nkey e 0 pos 2000 3600 face -15\n",
                    15}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -36,9 +36,19 @@ public:
 
     // The connection the calls use now, or null.
     static _XDisplay* current();
+    static DesktopPointerConnection* newest() { return newest_; }
+
+    // Warps the pointer to pixel (x, y) of `screen`. It waits for the server only when
+    // that pixel differs from the last one it waited for on this connection: a still
+    // hand costs no round trip per frame, while its warp is still sent (flushed), so
+    // a pointer the user has moved meanwhile is put back.
+    void warp(int screen, int x, int y);
 
 private:
     X11Connection connection_;
+    int syncedScreen_ = -1;  // -1: no warp waited for yet
+    int syncedX_ = 0;
+    int syncedY_ = 0;
     DesktopPointerConnection* previous_;
     static DesktopPointerConnection* newest_;
 };
@@ -48,7 +58,8 @@ CGPoint CGPointMake(float x, float y);
 // The default screen of the X display, or 0 when no connection is open.
 CGDirectDisplayID CGMainDisplayID();
 
-// Warps the pointer to `point` on `display` and waits until the server has done it,
-// so it has moved before the frame goes on (and before anyone else moves it).
+// Warps the pointer to `point` on `display`. When the point's pixel is a new one it
+// waits until the server has done it, so it has moved before the frame goes on (and
+// before anyone else moves it); a warp to the pixel of the last one is only sent.
 // Points outside the screen are clamped by the X server.
 CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);

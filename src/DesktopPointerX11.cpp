@@ -37,6 +37,22 @@ DesktopPointerConnection::~DesktopPointerConnection() {
 
 Display* DesktopPointerConnection::current() { return newest_ ? newest_->connection_.display() : nullptr; }
 
+// A round trip costs some 20 us on a local server (bench_pointer_warp); a warp only
+// flushed can land after a later move by the user or another client, which the next
+// warp undoes.
+void DesktopPointerConnection::warp(int screen, int x, int y) {
+    Display* display = connection_.display();
+    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, x, y);
+    if (screen == syncedScreen_ && x == syncedX_ && y == syncedY_) {
+        XFlush(display);
+        return;
+    }
+    XSync(display, False);
+    syncedScreen_ = screen;
+    syncedX_ = x;
+    syncedY_ = y;
+}
+
 namespace {
 
 // Display ids are screen numbers plus one, so that 0 names no display.
@@ -67,14 +83,12 @@ CGDirectDisplayID CGMainDisplayID() {
     return static_cast<CGDirectDisplayID>(DefaultScreen(display)) + 1;
 }
 
-// Always a round trip (about 0.1 ms on a local server): a warp only flushed can
-// land after a later move by the user or another client.
 CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID id, CGPoint point) {
+    DesktopPointerConnection* connection = DesktopPointerConnection::newest();
     Display* display = DesktopPointerConnection::current();
     if (!display) return kCGErrorFailure;
     const int screen = screenOf(display, id);
     if (screen < 0) return kCGErrorFailure;
-    XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, toPixel(point.x), toPixel(point.y));
-    XSync(display, False);
+    connection->warp(screen, toPixel(point.x), toPixel(point.y));
     return kCGErrorSuccess;
 }

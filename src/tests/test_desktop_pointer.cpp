@@ -3,6 +3,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -71,6 +73,37 @@ TEST_F(DesktopPointerTest, AnUnknownDisplayMovesNothing) {
         readPointer(x, y);
         EXPECT_EQ(x, 100);
         EXPECT_EQ(y, 100);
+    }
+}
+
+// A warp to a new pixel is done before the call returns; one to the pixel of the last
+// costs no round trip (the connection has not heard back from the server for it) but
+// is still sent, so it puts back a pointer moved meanwhile by someone else.
+TEST_F(DesktopPointerTest, OnlyAWarpToANewPixelWaitsForTheServer) {
+    struct Case {
+        float x, y;
+        bool newPixel;
+    };
+    const Case cases[] = {
+        {200, 150, true}, {200.3f, 149.6f, false}, {200, 150, false}, {201, 150, true}, {200, 150, true},
+    };
+    Display* own = DesktopPointerConnection::current();
+    ASSERT_NE(own, nullptr);
+    for (const Case& c : cases) {
+        const int wantX = static_cast<int>(std::lround(c.x)), wantY = static_cast<int>(std::lround(c.y));
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 600, 500);  // someone else moves it
+        XSync(display, False);
+        ASSERT_EQ(CGDisplayMoveCursorToPoint(CGMainDisplayID(), CGPointMake(c.x, c.y)), kCGErrorSuccess);
+        const bool heardBack = LastKnownRequestProcessed(own) == NextRequest(own) - 1;
+        EXPECT_EQ(heardBack, c.newPixel) << "target " << c.x << ", " << c.y;
+        int x = -1, y = -1;
+        readPointer(x, y);
+        if (!c.newPixel) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while ((x != wantX || y != wantY) && std::chrono::steady_clock::now() < giveUp) readPointer(x, y);
+        }
+        EXPECT_EQ(x, wantX) << "target " << c.x << ", " << c.y;
+        EXPECT_EQ(y, wantY) << "target " << c.x << ", " << c.y;
     }
 }
 

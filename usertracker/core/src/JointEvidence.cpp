@@ -3,7 +3,9 @@
 // cannot be seen (confidence 0); one behind a nearer part of the body itself (a
 // shoulder behind a pointing arm) is at most inferred; a joint with no surface of
 // the body around it at its depth is not where it was placed (0); one near where
-// the body runs off the image's side is at most inferred.
+// the body runs off the image's side is at most inferred, and so is a hand beside
+// anything clearly nearer, even of the body's piece (an arm whose visible end meets
+// a desk's top taken into the piece carries on hidden under it).
 #include <algorithm>
 #include <cmath>
 
@@ -68,7 +70,7 @@ bool coveredByALimb(const Skeleton& s, int joint, float jointDepth, float height
 
 }  // namespace
 
-bool SkeletonFitter::bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const {
+bool SkeletonFitter::bordersSomethingNearer(const DepthCells& cells, const Vec3& point, bool ofTheBodyToo) const {
     const int centre = cells.cellOf(point);
     if (centre < 0) return false;
     const int cx = centre % cells.width(), cy = centre / cells.width();
@@ -76,7 +78,8 @@ bool SkeletonFitter::bordersSomethingNearer(const DepthCells& cells, const Vec3&
     for (int y = std::max(0, cy - reach); y <= std::min(cells.height() - 1, cy + reach); ++y)
         for (int x = std::max(0, cx - reach); x <= std::min(cells.width() - 1, cx + reach); ++x) {
             const int c = y * cells.width() + x;
-            if (!isMember_[c] && cells.depth(c) != 0 && cells.depth(c) + kOccluderNearerMm < point.z) return true;
+            if ((ofTheBodyToo || !isMember_[c]) && cells.depth(c) != 0 && cells.depth(c) + kOccluderNearerMm < point.z)
+                return true;
         }
     return false;
 }
@@ -106,8 +109,12 @@ void SkeletonFitter::checkAgainstImage(const DepthCells& cells, float height, Sk
         const float back = e.position.z + kBackMarginMm;
         auto shows = [&](int c) { return isMember_[c] && cells.depth(c) >= front && cells.depth(c) <= back; };
         if (shows(centre)) {
-            // Covered by a limb, or at the edge of something nearer that may hide it.
-            if (coveredByALimb(s, j, radius, height) || bordersSomethingNearer(cells, e.position))
+            // Covered by a limb, or at the edge of something nearer that may hide it. A
+            // hand is the end of its arm's visible part: beside a surface clearly nearer,
+            // of the body's piece or not (a desk's top the piece took in, seated still),
+            // the arm may carry on hidden behind it and the hand lie beyond.
+            const bool hand = j == static_cast<int>(Joint::LeftHand) || j == static_cast<int>(Joint::RightHand);
+            if (coveredByALimb(s, j, radius, height) || bordersSomethingNearer(cells, e.position, hand))
                 e.confidence = std::min(e.confidence, kInferred);
             continue;
         }

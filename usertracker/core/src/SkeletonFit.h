@@ -75,8 +75,9 @@ private:
     bool handPieceBeside(const DepthCells& cells, const Vec3& end, float height, Vec3& front);
     // One such piece at least nearerMm nearer than `end`; its cells are marked as the body's.
     bool pieceBeside(const DepthCells& cells, const Vec3& end, int nearerMm, float height, Vec3& front);
-    // Something that is not this body lies clearly nearer right beside the point.
-    bool bordersSomethingNearer(const DepthCells& cells, const Vec3& point) const;
+    // Something that is not this body (or, ofTheBodyToo, anything) lies clearly nearer
+    // right beside the point.
+    bool bordersSomethingNearer(const DepthCells& cells, const Vec3& point, bool ofTheBodyToo = false) const;
     // The body runs off the image's left or right edge, and the point (inside the
     // image) lies within a shoulder's width of that edge.
     bool nearWhereTheBodyLeavesTheImage(const DepthCells& cells, const Vec3& point, float height) const;

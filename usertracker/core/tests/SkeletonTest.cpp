@@ -171,7 +171,9 @@ TEST(JointAccuracy, BehindADeskWithTheFloorHidden) {
 // A joint the image hides is not measured, whatever the body's outline beside it
 // suggests: one side behind a cupboard's edge after a step sideways; a child seated
 // at a desk near the sensor, the hands under the desk (the chair's back beside the
-// shoulders is no hand); a broad man standing still at the image's side edge, his
+// shoulders is no hand); an adult in an armchair at a desk near the sensor, the arms
+// down, the hands under the desk top (the arms' visible ends stop at its edge, the
+// desk at about their depth); a broad man standing still at the image's side edge, his
 // middle on it (what lies beyond the edge is not seen, though the fit of the half
 // in view places it inside). Judged from `from` on.
 struct HiddenCase {
@@ -228,6 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "duration 3\nseed 17\nsensor height 1120\nroom width 7000 depth 6500 height 2500\n"
                    "table desk at 0 460 size 1400 640 700\nmonitor screen at 0 -60 yaw 180 lift 640\n"
                    "chair seat at 0 1170 seat 434\nperson p height 1110\nkey p 0 pos 0 1115 face 0 sit 434\n",
+                   15},
+        HiddenCase{"InAnArmchairAtADeskNearTheSensor",
+                   "duration 3\nseed 673097\nsensor height 1120 pitch 12\nroom width 5530 depth 4760 height 2400\n"
+                   "table desk at 0 488 size 1348 708 691\nmonitor screen at 0 -60 yaw 180 lift 708\n"
+                   "armchair seat at 0 1043 seat 455\nperson p height 1538 build 1.16 sway 13\n"
+                   "key p 0 pos 0 1033 face 4 sit 455 right down left down\n",
                    15},
         HiddenCase{"CutByTheImagesSideEdge",
                    "duration 3\nseed 107\nsensor height 1100\nroom width 7500 depth 6000 height 2800\n"

@@ -39,6 +39,9 @@ constexpr float kLegBandLow = 0.12f, kLegBandHigh = 0.4f;  // of the head's heig
 constexpr float kMinLegsWidthMm = 130.0f;
 constexpr int kLegSlices = 3;
 constexpr float kMinLegWidthMm = 70.0f;
+// Legs hold their width or widen from the knees up to the thighs; a pot under a plant's
+// stem narrows: the band's top slice is this share of its lowest at least.
+constexpr int kMinThighsOfKneesPercent = 60;
 
 }  // namespace
 
@@ -210,6 +213,9 @@ bool PersonEvidence::standsOnLegs(const DepthCells& cells, const FloorPlane& flo
         const float sliceLow = low + (high - low) * k / kLegSlices;
         if (bottom <= sliceLow && sliceWidth[k] > 0 && sliceWidth[k] < kMinLegWidthMm && underHead[k]) return false;
     }
+    // Judged only where the piece reaches down through the whole band.
+    const float knees = sliceWidth[0], thighs = sliceWidth[kLegSlices - 1];
+    if (bottom <= low && thighs * 100 < knees * kMinThighsOfKneesPercent) return false;
     return width >= kMinLegsWidthMm;
 }
 

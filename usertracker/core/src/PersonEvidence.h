@@ -3,7 +3,8 @@
 // shoulders that reach out on BOTH sides of it, or carry an arm raised beside it (a
 // raised hand has an arm on one side only, a chair's back is too wide for a head),
 // and, where the piece stands on the floor, legs as wide as a person's (a coat
-// stand's pole is too thin). A head's top is no window framed by something nearer
+// stand's pole is too thin) and no narrower at the thighs than at the knees (a pot
+// narrows into a plant's stem). A head's top is no window framed by something nearer
 // above and beside it (wall seen between a person's arm and side). Every head found is
 // one person: people touching each other show one head each.
 #include <array>

@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FurnitureCase{"PlantB", "plant ficus at -400 3000 size 600 1700"},
                       FurnitureCase{"PlantD", "plant corner at 500 3400 size 700 1500"},
                       FurnitureCase{"PlantC", "plant palm at 0 2200 size 800 1200"},
+                      FurnitureCase{"PlantAtTheSide", "plant corner at 1700 3600 height 1400"},
                       FurnitureCase{"CoatStandHat", "coatstand stand at 0 2500 height 1800 coats 2 hat"},
                       FurnitureCase{"CoatStandThree", "coatstand stand at -300 2800 height 1700 coats 3 hat"},
                       FurnitureCase{"CoatStandOne", "coatstand stand at 200 2300 height 1900 coats 1"},

@@ -21,26 +21,10 @@ int nextForeground(const uint8_t* foreground, int from, int n) {
     return i;
 }
 
-}  // namespace
+// A cell as its column and row, so that popping it needs no division.
+int packCell(int cx, int cy) { return cy << 16 | cx; }
 
-void Component::include(const Vec3& p, int cx, int cy, float area) {
-    if (cells == 0) {
-        min = max = p;
-        minCx = maxCx = cx;
-        minCy = maxCy = cy;
-    }
-    ++cells;
-    areaMm2 += area;
-    sum.x += p.x;
-    sum.y += p.y;
-    sum.z += p.z;
-    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-    minCx = std::min(minCx, cx);
-    maxCx = std::max(maxCx, cx);
-    minCy = std::min(minCy, cy);
-    maxCy = std::max(maxCy, cy);
-}
+}  // namespace
 
 Segmentation::Segmentation(int cellCount)
     : componentOf_(cellCount, -1),
@@ -62,12 +46,13 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
         if (componentOf_[seed] != -1) continue;
         Component c;
         int top = 0, memberCount = 0;
-        stack_[top++] = seed;
+        stack_[top++] = packCell(seed % w, seed / w);
         componentOf_[seed] = kVisited;
         while (top > 0) {
-            const int i = stack_[--top];
+            const int packed = stack_[--top];
+            const int cx = packed & 0xffff, cy = packed >> 16;
+            const int i = cy * w + cx;
             members_[memberCount++] = i;
-            const int cx = i % w, cy = i / w;
             const Vec3& p = cells.point(i);
             const float size = cells.cellSizeAt(p.z);
             c.include(p, cx, cy, size * size);
@@ -77,11 +62,13 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
             const float jump = jumpMm(p.z);
             const int neighbours[4] = {cx > 0 ? i - 1 : -1, cx < w - 1 ? i + 1 : -1, cy > 0 ? i - w : -1,
                                        cy < h - 1 ? i + w : -1};
-            for (int j : neighbours) {
+            const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
+            for (int k = 0; k < 4; ++k) {
+                const int j = neighbours[k];
                 if (j < 0 || !foreground[j] || componentOf_[j] != -1) continue;
                 if (std::fabs(cells.point(j).z - p.z) > jump) continue;
                 componentOf_[j] = kVisited;
-                stack_[top++] = j;
+                stack_[top++] = packCell(cx + dx[k], cy + dy[k]);
             }
         }
         const bool keep = c.areaMm2 >= kMinAreaMm2 && count_ < kMaxComponents;
@@ -89,13 +76,15 @@ void Segmentation::run(const DepthCells& cells, const uint8_t* foreground, const
         for (int m = 0; m < memberCount; ++m) componentOf_[members_[m]] = label;
         if (keep) components_[count_++] = c;
     }
-    // Cells of pieces too small to keep are no piece's.
-    pieceCellCount_ = 0;
+    // Cells of pieces too small to keep are no piece's. Counted in a local: a member
+    // written through `this` would be stored again for every cell.
+    int pieceCount = 0;
     for (int k = 0; k < foregroundCount; ++k) {
         const int i = foregroundCells_[k];
         if (componentOf_[i] == kVisited) componentOf_[i] = -1;
-        else pieceCells_[pieceCellCount_++] = i;
+        else pieceCells_[pieceCount++] = i;
     }
+    pieceCellCount_ = pieceCount;
 }
 
 }  // namespace usertracker

@@ -1,6 +1,7 @@
 #pragma once
 // Connected pieces of foreground: neighbouring cells belong together when their
 // depths are close, so a person in front of another (or of a wall) stays apart.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -21,9 +22,28 @@ struct Component {
     int personsPlace = 0;       // cells where the static scene is unknown because people stood there
     int borderCells = 0;        // cells on the image's left, right or top edge
     std::array<int, kMaxTracks + 1> overlap{};  // cells that carried each track label last frame
-    void include(const Vec3& p, int cx, int cy, float area);  // one more cell
+    void include(const Vec3& p, int cx, int cy, float area);  // one more cell (inline: once per foreground cell)
     Vec3 centre() const { return cells > 0 ? Vec3{sum.x / cells, sum.y / cells, sum.z / cells} : Vec3{}; }
 };
+
+inline void Component::include(const Vec3& p, int cx, int cy, float area) {
+    if (cells == 0) {
+        min = max = p;
+        minCx = maxCx = cx;
+        minCy = maxCy = cy;
+    }
+    ++cells;
+    areaMm2 += area;
+    sum.x += p.x;
+    sum.y += p.y;
+    sum.z += p.z;
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    minCx = std::min(minCx, cx);
+    maxCx = std::max(maxCx, cx);
+    minCy = std::min(minCy, cy);
+    maxCy = std::max(maxCy, cy);
+}
 
 class Segmentation {
 public:
@@ -47,7 +67,7 @@ public:
 
 private:
     std::vector<int16_t> componentOf_;  // -1: none
-    std::vector<int> stack_;
+    std::vector<int> stack_;  // cells to visit, as column and row (packCell)
     std::vector<int> members_;
     std::array<Component, kMaxComponents> components_;
     int count_ = 0;

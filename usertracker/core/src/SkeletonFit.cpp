@@ -13,6 +13,8 @@ namespace {
 constexpr int kMinNodes = 30;
 constexpr int kMaxExtremities = 8;
 constexpr int kMaxRounds = 14;
+constexpr int kUpperRounds = 3;  // rounds that look above the trunk's middle first, when the head was crowded out
+constexpr float kHeadAboveSeedShare = 0.12f;  // of the height: a head at least this above the trunk's middle
 constexpr float kMinExtremityShare = 0.12f;   // of the height: shorter bumps are not limbs
 constexpr float kTorsoRadiusShare = 0.17f;    // geodesic reach of the torso from its seed
 constexpr float kTrunkHalfWidthShare = 0.085f;
@@ -301,51 +303,46 @@ FeetEvidence SkeletonFitter::standingFeet(const DepthCells& cells, const int fee
     return feetEvidence(cells, floorPlane_, shins, height, trunkSlope);
 }
 
-bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body,
-                           int seed, BodyFit& out) {
-    const int n = graph_.nodeCount();
-    const Vec3 up = floorUp_;
-    BodyView& view = out.view;
-    graph_.distances(&seed, 1, false, fromSeed_, &parent_);
-    graph_.reachIslands(fromSeed_, &parent_);
-    const float H = body.height;
-    const uint32_t minExtremity = static_cast<uint32_t>(kMinExtremityShare * H * BodyGraph::kUnitsPerMm);
-
-    // Extremities: repeatedly the node farthest from the seed and every extremity so
-    // far. Only a local maximum of the distance from the seed is a limb's end; other
-    // far nodes (the side of a knee) are marked as sources too, so they come up once.
+// Extremities: repeatedly the node farthest from the seed and every extremity so far.
+// Only a local maximum of the distance from the seed is a limb's end; other far nodes
+// (the side of a knee) are marked as sources too, so they come up once. The first
+// upperRounds look no lower than lowest.
+int SkeletonFitter::findExtremities(int n, uint32_t minExtremity, float H, float lowest, int upperRounds) {
     std::copy(fromSeed_.begin(), fromSeed_.begin() + n, fromTips_.begin());
-    int extremityCount = 0;
-    for (int round = 0; round < kMaxRounds && extremityCount < kMaxExtremities; ++round) {
+    int count = 0;
+    for (int round = 0; round < upperRounds + kMaxRounds && count < kMaxExtremities; ++round) {
+        const float floorOfRound = round < upperRounds ? lowest : -1e30f;
         int far = -1;
         uint32_t farDistance = minExtremity;
         for (int k = 0; k < n; ++k)
-            if (fromTips_[k] != BodyGraph::kUnreached && fromTips_[k] > farDistance) {
+            if (fromTips_[k] != BodyGraph::kUnreached && fromTips_[k] > farDistance && heights_[k] >= floorOfRound) {
                 farDistance = fromTips_[k];
                 far = k;
             }
         if (far < 0) break;
         if (isLocalMaximum(far, kTipRadiusShare * H))
-            extremities_[extremityCount++] = {far, graph_.point(far), heights_[far],
-                                              fromSeed_[far] / BodyGraph::kUnitsPerMm};
+            extremities_[count++] = {far, graph_.point(far), heights_[far], fromSeed_[far] / BodyGraph::kUnitsPerMm};
         graph_.distances(&far, 1, true, fromTips_, nullptr);
     }
+    return count;
+}
 
-    // Torso: the surface around the seed between shoulders and hips.
+// The head's top rows cut by the image: its part above the image when its top lies on
+// the image's top rows, 0 below them, -1 when cut there more than its crown's round
+// shape tells.
+float SkeletonFitter::crownAbove(int node) const {
+    return graph_.gridY(node) < kTopNodeRows ? crownAboveImage(graph_, heights_.data(), node) : 0.0f;
+}
+
+// Head: a high extremity near the vertical through the torso, or -1.
+int SkeletonFitter::pickHead(int seed, float H, float lowest, int count) const {
     const Vec3 seedPoint = graph_.point(seed);
-    const float seedHeight = heights_[seed];
-    // The head's part above the image when its top lies on the image's top rows: 0
-    // below them, -1 when cut there more than its crown's round shape tells.
-    auto crownAbove = [&](int node) {
-        return graph_.gridY(node) < kTopNodeRows ? crownAboveImage(graph_, heights_.data(), node) : 0.0f;
-    };
-    // Head: a high extremity near the vertical through the torso.
     int head = -1;
     float headScore = 1e30f;
-    for (int e = 0; e < extremityCount; ++e) {
+    for (int e = 0; e < count; ++e) {
         const Extremity& x = extremities_[e];
         const float lateral = std::hypot(x.point.x - seedPoint.x, x.point.z - seedPoint.z);
-        if (x.height < seedHeight + 0.12f * H || lateral > kHeadMaxLateralShare * H + 100.0f) continue;
+        if (x.height < lowest || lateral > kHeadMaxLateralShare * H + 100.0f) continue;
         if (x.geodesicMm > kHeadMaxReachShare * H) continue;  // a hand held up beside the head
         // The body goes on beyond the image, unless only the head's crown grazes its top.
         if (graph_.atImageEdge(x.node) && crownAbove(x.node) < 0) continue;
@@ -357,6 +354,38 @@ bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int coun
             head = e;
         }
     }
+    return head;
+}
+
+bool SkeletonFitter::solve(const DepthCells& cells, const int* members, int count, const BodyMeasures& body,
+                           int seed, BodyFit& out) {
+    const int n = graph_.nodeCount();
+    const Vec3 up = floorUp_;
+    BodyView& view = out.view;
+    graph_.distances(&seed, 1, false, fromSeed_, &parent_);
+    graph_.reachIslands(fromSeed_, &parent_);
+    const float H = body.height;
+    const uint32_t minExtremity = static_cast<uint32_t>(kMinExtremityShare * H * BodyGraph::kUnitsPerMm);
+
+    // The head among the extremities. When the ends below the trunk (a seat's legs or
+    // base) fill every slot before the head comes up, the search is made again looking
+    // above the trunk's middle first. The head it finds, when it is the body's top, takes
+    // the last end's slot; the other ends stay those of the first search.
+    const float aboveTrunk = heights_[seed] + kHeadAboveSeedShare * H;
+    const int extremityCount = findExtremities(n, minExtremity, H, aboveTrunk, 0);
+    int head = pickHead(seed, H, aboveTrunk, extremityCount);
+    if (head < 0 && extremityCount == kMaxExtremities) {
+        const std::array<Extremity, kMaxExtremities> first = extremities_;
+        const int found = pickHead(seed, H, aboveTrunk, findExtremities(n, minExtremity, H, aboveTrunk, kUpperRounds));
+        const Extremity upper = found >= 0 ? extremities_[found] : Extremity{};
+        extremities_ = first;
+        if (found >= 0 && upper.height > view.top - kTipRadiusShare * H) {
+            head = kMaxExtremities - 1;
+            extremities_[head] = upper;
+        }
+    }
+    const Vec3 seedPoint = graph_.point(seed);
+    const float seedHeight = heights_[seed];
     float headTop;
     const float crown = head >= 0 ? crownAbove(extremities_[head].node) : 0.0f;
     const bool crownGrazesTop = head >= 0 && crown >= 0 && graph_.gridY(extremities_[head].node) < kTopNodeRows;

@@ -96,6 +96,12 @@ private:
     int nearestInDepth(const Vec3& around, float radiusMm) const;
     // No node within the radius lies clearly farther from the seed.
     bool isLocalMaximum(int node, float radiusMm) const;
+    // The limbs' ends into extremities_, their count; the first upperRounds look no lower than lowest.
+    int findExtremities(int n, uint32_t minExtremity, float H, float lowest, int upperRounds);
+    // The extremity that is the head, or -1; it lies no lower than lowest.
+    int pickHead(int seed, float H, float lowest, int count) const;
+    // The head's part above the image (0 when its top is below the top rows, -1 when cut).
+    float crownAbove(int node) const;
     // Walks from a limb's end towards the torso; returns the first node at least
     // lengthMm from `from`, or -1 when the path leaves the limb (a depth step).
     int nodeAlongPath(int start, const Vec3& from, float lengthMm) const;

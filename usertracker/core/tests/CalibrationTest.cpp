@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "GeneratedScene.h"
 #include "Harness.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using fixture::Arm;
 using fixture::Figure;
 using fixture::Harness;
+using fixture::playScene;
 using fixture::Scene;
 using usertracker::Joint;
 using usertracker::TrackerEvent;
@@ -98,6 +100,59 @@ TEST(Calibration, FailsWhileTheBodyIsCutByTheImageEdgeAndRetriesUntilItIsNot) {
     EXPECT_TRUE(h.tracker().isTracking(id));
     EXPECT_EQ(h.tracker().users().size(), 1u);
 }
+
+// A person seated still on a chair from the first frame, the thighs towards the sensor
+// and the chair's back behind: the head is found above the trunk, however many ends the
+// seat adds below it, so the first calibration succeeds, soon after the user is found.
+struct SeatedCase {
+    friend void PrintTo(const SeatedCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* scene;
+};
+
+class SeatedOnAChair : public ::testing::TestWithParam<SeatedCase> {};
+
+TEST_P(SeatedOnAChair, CalibratesAtTheFirstTry) {
+    Harness h;
+    playScene(std::string("duration 3\nroom width 6000 depth 5000 height 2700\n") + GetParam().scene, h,
+              [](int) { return true; });
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    const UserId id = h.tracker().users()[0];
+    const int newUser = h.firstFrameOf(Kind::NewUser, id);
+    const int end = h.firstFrameOf(Kind::CalibrationEnd, id);
+    ASSERT_GE(newUser, 0);
+    ASSERT_GE(end, 0);
+    EXPECT_LE(end - newUser, 30);
+    EXPECT_EQ(h.countOf(Kind::CalibrationStart), 1);
+    EXPECT_TRUE(h.tracker().isTracking(id));
+}
+
+// The seat's legs, base or arms are of the body's piece (seated still from the first
+// frame, nothing tells them apart), and add ends below the trunk.
+INSTANTIATE_TEST_SUITE_P(
+    Generated, SeatedOnAChair,
+    ::testing::Values(SeatedCase{"Chair", "seed 21\nsensor height 1000\nchair seat at 100 2300 seat 450\n"
+                                          "person sitter height 1750 build 1.05\n"
+                                          "key sitter 0 pos 100 2150 face 0 sit 450 right down\n"},
+                      SeatedCase{"OfficeChair", "seed 310\nsensor height 1000\nofficechair seat at 100 2550 seat 450\n"
+                                                "person sitter height 1750 build 1.05\n"
+                                                "key sitter 0 pos 100 2400 face 0 sit 450 right down\n"},
+                      SeatedCase{"Armchair", "seed 317\nsensor height 1000\narmchair seat at 100 2150 seat 450\n"
+                                             "person sitter height 1750 build 1.05\n"
+                                             "key sitter 0 pos 100 2000 face 0 sit 450 right down\n"},
+                      SeatedCase{"OfficeChairSensorPitched",
+                                 "seed 333\nsensor height 1000 pitch 10\nofficechair seat at 100 2150 seat 450\n"
+                                 "person sitter height 1750 build 1.05\n"
+                                 "key sitter 0 pos 100 2000 face 0 sit 450 right down\n"},
+                      SeatedCase{"ChairHandsOnTheThighsMirrored",
+                                 "seed 354\nsensor height 1000 mirror on\nchair seat at 100 2550 seat 450\n"
+                                 "person sitter height 1750 build 1.05\n"
+                                 "key sitter 0 pos 100 2400 face 0 sit 450 left 10 10 80 10 right 10 10 80 10\n"},
+                      SeatedCase{"ChairHandsOnTheThighsSensorHigher",
+                                 "seed 377\nsensor height 1200 pitch 15\nchair seat at 100 2150 seat 450\n"
+                                 "person sitter height 1750 build 1.05\n"
+                                 "key sitter 0 pos 100 2000 face 0 sit 450 left 10 10 80 10 right 10 10 80 10\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calibration, NoPoseNoCalibrationWhenThePoseIsNeeded) {
     usertracker::TrackerConfig config;

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "Furniture.h"
+#include "GeneratedScene.h"
 #include "Harness.h"
-#include "Renderer.h"
 
 namespace {
 
 using fixture::Arm;
 using fixture::Harness;
+using fixture::playScene;
 using fixture::Scene;
 using usertracker::TrackerEvent;
 using usertracker::UserId;
@@ -214,21 +215,6 @@ TEST(Lifecycle, PieceBehindABodyIsNotPartOfIt) {
         const int child = static_cast<int>(std::max_element(near.begin(), near.end()) - near.begin());
         ASSERT_GT(near[child], 0) << "frame " << f;
         EXPECT_EQ(far[child], 0) << "frame " << f;
-    }
-}
-
-// Plays a scene of the scene generator through its renderer and sensor model, frame by
-// frame; after each frame, check(frame) (false stops the play).
-void playScene(const std::string& text, Harness& h, const std::function<bool(int)>& check) {
-    scenes::Scene scene;
-    std::string error;
-    ASSERT_TRUE(scenes::parseScene(text, "fixture", &scene, &error)) << error;
-    scenes::Renderer renderer(scene);
-    std::vector<uint16_t> depth(static_cast<size_t>(renderer.width()) * renderer.height());
-    for (int i = 0; i < renderer.frameCount(); ++i) {
-        renderer.renderFrame(i, depth.data(), nullptr, nullptr);
-        h.step(depth.data());
-        if (!check(i)) return;
     }
 }
 

@@ -151,6 +151,15 @@ TEST(RunnerLifecycle, NullApplicationRunsOnCoreEventsAlone) {
     EXPECT_EQ(ending, (Lines{"event keyPressed 27", "event exit"})) << run.out;
 }
 
+// The child exited with status 0, its last lines the app's exit, the exit event and the app destroyed.
+void expectEndedThroughTheExitSequence(const hp::ChildResult& run) {
+    ASSERT_TRUE(run.exited) << hp::describe(run);
+    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
+    const Lines lines = appAndEventLines(run);
+    ASSERT_GE(lines.size(), 3u) << run.out;
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"app exit", "event exit", "app destroyed"})) << run.out;
+}
+
 int closeTheWindow() {
     setUpMainWindow(320, 240);
     traceCoreEvents();
@@ -164,11 +173,7 @@ int closeTheWindow() {
 
 TEST(RunnerLifecycle, ClosingTheWindowRunsTheExitSequence) {
     const hp::ChildResult run = runProgram(closeTheWindow);
-    ASSERT_TRUE(run.exited) << hp::describe(run);
-    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
-    const Lines lines = appAndEventLines(run);
-    ASSERT_GE(lines.size(), 3u) << run.out;
-    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"app exit", "event exit", "app destroyed"})) << run.out;
+    expectEndedThroughTheExitSequence(run);
 }
 
 int stopBySignal(int signals) {
@@ -212,11 +217,7 @@ int stopBeforeRunning() {
 
 TEST(RunnerLifecycle, StopSignalWhileStartingEndsThroughTheExitSequence) {
     const hp::ChildResult run = runProgram(stopBeforeRunning);
-    ASSERT_TRUE(run.exited) << hp::describe(run);
-    EXPECT_EQ(run.exitStatus, 0) << hp::describe(run);
-    const Lines lines = appAndEventLines(run);
-    ASSERT_GE(lines.size(), 3u) << run.out;
-    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), (Lines{"app exit", "event exit", "app destroyed"})) << run.out;
+    expectEndedThroughTheExitSequence(run);
 }
 
 TEST(RunnerLifecycle, SecondStopSignalEndsTheProcessAtOnce) {

@@ -38,6 +38,17 @@ std::vector<Kind> kindsFor(const Harness& h, UserId id) {
     return out;
 }
 
+// One user, whose calibration ended within a second (30 frames) of its being found.
+void expectOneUserCalibratedWithinASecond(Harness& h, UserId* id) {
+    ASSERT_EQ(h.tracker().users().size(), 1u);
+    *id = h.tracker().users()[0];
+    const int newUser = h.firstFrameOf(Kind::NewUser, *id);
+    const int end = h.firstFrameOf(Kind::CalibrationEnd, *id);
+    ASSERT_GE(newUser, 0);
+    ASSERT_GE(end, 0);
+    EXPECT_LE(end - newUser, 30);
+}
+
 struct FlowCase {
     friend void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
@@ -53,13 +64,8 @@ TEST_P(CalibrationSucceeds, WithinOneSecondOfTheNewUser) {
     config.needPoseForCalibration = GetParam().needPose;
     Harness h(config);
     h.run(60, GetParam().sceneAt);
-    ASSERT_EQ(h.tracker().users().size(), 1u);
-    const UserId id = h.tracker().users()[0];
-    const int newUser = h.firstFrameOf(Kind::NewUser, id);
-    const int end = h.firstFrameOf(Kind::CalibrationEnd, id);
-    ASSERT_GE(newUser, 0);
-    ASSERT_GE(end, 0);
-    EXPECT_LE(end - newUser, 30);
+    UserId id = 0;
+    ASSERT_NO_FATAL_FAILURE(expectOneUserCalibratedWithinASecond(h, &id));
     EXPECT_EQ(h.countOf(Kind::CalibrationEnd), 1);
     std::vector<Kind> expected = {Kind::NewUser, Kind::CalibrationStart, Kind::CalibrationEnd};
     if (GetParam().needPose) expected = {Kind::NewUser, Kind::PoseDetected, Kind::CalibrationStart, Kind::CalibrationEnd};
@@ -116,13 +122,8 @@ TEST_P(SeatedOnAChair, CalibratesAtTheFirstTry) {
     Harness h;
     playScene(std::string("duration 3\nroom width 6000 depth 5000 height 2700\n") + GetParam().scene, h,
               [](int) { return true; });
-    ASSERT_EQ(h.tracker().users().size(), 1u);
-    const UserId id = h.tracker().users()[0];
-    const int newUser = h.firstFrameOf(Kind::NewUser, id);
-    const int end = h.firstFrameOf(Kind::CalibrationEnd, id);
-    ASSERT_GE(newUser, 0);
-    ASSERT_GE(end, 0);
-    EXPECT_LE(end - newUser, 30);
+    UserId id = 0;
+    ASSERT_NO_FATAL_FAILURE(expectOneUserCalibratedWithinASecond(h, &id));
     EXPECT_EQ(h.countOf(Kind::CalibrationStart), 1);
     EXPECT_TRUE(h.tracker().isTracking(id));
 }
